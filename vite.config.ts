@@ -1,0 +1,17 @@
+import { defineConfig } from 'vite';
+
+// The page lives in page/; its built files go to dist/ at the repository root,
+// which the host build turns into the compiled-in asset table.
+export default defineConfig({
+  root: 'page',
+  publicDir: 'public',
+  esbuild: { jsx: 'automatic' },
+  server: { host: '127.0.0.1', port: 1420, strictPort: true },
+  preview: { host: '127.0.0.1', port: 1420, strictPort: true },
+  build: {
+    outDir: '../dist',
+    emptyOutDir: true,
+    // One script and one stylesheet, nothing to preload.
+    modulePreload: false,
+  },
+});

@@ -1,0 +1,50 @@
+import { defineConfig } from 'vitest/config';
+
+// Four groups of tests, each a project that CTest runs on its own:
+//   rules    pure date rules, run once per time zone (TZ is set by CTest)
+//   unit     components under jsdom
+//   browser  the built page in Debian's Chromium
+//   gui      the real desktop host under Xvfb
+export default defineConfig({
+  esbuild: { jsx: 'automatic' },
+  test: {
+    // The browser and desktop tests each start their own browser or display.
+    fileParallelism: false,
+    projects: [
+      {
+        extends: true,
+        test: { name: 'rules', environment: 'node', include: ['page/src/rules/**/*.test.ts'] },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'unit',
+          environment: 'jsdom',
+          include: ['page/src/**/*.test.{ts,tsx}'],
+          exclude: ['page/src/rules/**'],
+          setupFiles: ['page/src/testSetup.ts'],
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'browser',
+          environment: 'node',
+          include: ['tests/browser/**/*.test.ts'],
+          testTimeout: 60_000,
+          hookTimeout: 120_000,
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'gui',
+          environment: 'node',
+          include: ['tests/gui/**/*.test.ts'],
+          testTimeout: 120_000,
+          hookTimeout: 120_000,
+        },
+      },
+    ],
+  },
+});
