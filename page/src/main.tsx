@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { ConverterScreen } from './screen/ConverterScreen';
+import './theme/theme.css';
 
 const root = document.getElementById('root');
 if (root) {
