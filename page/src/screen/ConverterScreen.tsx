@@ -1,4 +1,184 @@
-// Placeholder until the converter screen lands: renders nothing visible.
+import { useRef, useState, type FormEvent } from 'react';
+import { ConvertButton } from '../controls/ConvertButton';
+import { NumberField } from '../controls/NumberField';
+import {
+  AdCircleOffIcon,
+  CalendarClockIcon,
+  FreeRightsIcon,
+  NetworkOffIcon,
+  PinnedIcon,
+  ReloadIcon,
+  RubberStampIcon,
+} from '../controls/icons';
+import { currentWindow, isDesktopHost } from '../host/bridge';
+import { dateToTimestamp, timestampToDate } from '../rules/dateRules';
+import { ResultRow } from './ResultRow';
+import { clockFields, type ClockFields } from './clockFields';
+
+type FieldValue = number | string;
+
+function ResetButton({ className, onReset }: { className: string; onReset: () => void }) {
+  return (
+    <button
+      type="button"
+      className={`icon-button reset-button ${className}`}
+      aria-label="Restablecer"
+      onClick={onReset}
+    >
+      <ReloadIcon />
+    </button>
+  );
+}
+
 export function ConverterScreen() {
-  return null;
+  const [start] = useState<ClockFields>(() => clockFields(Date.now()));
+  const [year, setYear] = useState<FieldValue>(start.year);
+  const [month, setMonth] = useState<FieldValue>(start.month);
+  const [day, setDay] = useState<FieldValue>(start.day);
+  const [hour, setHour] = useState<FieldValue>(start.hour);
+  const [minute, setMinute] = useState<FieldValue>(start.minute);
+  const [second, setSecond] = useState<FieldValue>(start.second);
+  const [timestampResult, setTimestampResult] = useState(start.timestamp);
+  const [timestampInput, setTimestampInput] = useState('');
+  const [dateResult, setDateResult] = useState('');
+  const [pinned, setPinned] = useState(false);
+  // The pin icon answers a click at once; it settles on `pinned` when the host answers.
+  const [pinShown, setPinShown] = useState(false);
+  const pinnedNow = useRef(pinned);
+
+  // Checked on every render: the host's bridge object is there before the page runs.
+  const inDesktopHost = isDesktopHost();
+
+  const resetToNow = () => {
+    const now = clockFields(Date.now());
+    setTimestampInput('');
+    setDateResult('');
+    setTimestampResult(now.timestamp);
+    setYear(now.year);
+    setMonth(now.month);
+    setDay(now.day);
+    setHour(now.hour);
+    setMinute(now.minute);
+    setSecond(now.second);
+  };
+
+  const togglePin = () => {
+    const wanted = !pinned;
+    setPinShown((shown) => !shown);
+    currentWindow()
+      .setAlwaysOnTop(wanted)
+      .then(
+        () => {
+          pinnedNow.current = wanted;
+          setPinned(wanted);
+          setPinShown(wanted);
+        },
+        () => setPinShown(pinnedNow.current),
+      );
+  };
+
+  const convertDate = (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    setTimestampResult(dateToTimestamp([year, month, day, hour, minute, second]));
+  };
+
+  const convertTimestamp = (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    try {
+      setDateResult(timestampToDate(timestampInput));
+    } catch (error) {
+      // A text that names no valid instant leaves the shown date as it was.
+      if (!(error instanceof RangeError)) throw error;
+    }
+  };
+
+  return (
+    <div className="screen" lang="es">
+      {inDesktopHost && (
+        <>
+          <ResetButton className="corner-button corner-button-left" onReset={resetToNow} />
+          <button
+            type="button"
+            className="icon-button pin-button corner-button corner-button-right"
+            aria-label="Fijar ventana"
+            aria-pressed={pinShown}
+            onClick={togglePin}
+          >
+            <PinnedIcon filled={pinShown} />
+          </button>
+        </>
+      )}
+
+      <section className="converter converter-date">
+        {!inDesktopHost && (
+          <div className="inline-reset">
+            <ResetButton className="inline-reset-button" onReset={resetToNow} />
+          </div>
+        )}
+        <h2 className="heading">Fecha » Timestamp</h2>
+        <form className="date-form" onSubmit={convertDate}>
+          <div className="field-row">
+            <div className="date-field">
+              <NumberField label="Año" placeholder="YYYY" min={0} max={9999} value={year} onChange={setYear} />
+            </div>
+            <span className="field-separator">|</span>
+            <div className="date-field">
+              <NumberField label="Mes" placeholder="MM" min={1} max={12} value={month} onChange={setMonth} />
+            </div>
+            <span className="field-separator">|</span>
+            <div className="date-field date-field-day">
+              <NumberField label="Día" placeholder="DD" min={1} max={31} value={day} onChange={setDay} />
+            </div>
+          </div>
+          <div className="field-row">
+            <div className="date-field">
+              <NumberField label="Hora" placeholder="hh" min={0} max={23} value={hour} onChange={setHour} />
+            </div>
+            <span className="field-separator">:</span>
+            <div className="date-field">
+              <NumberField label="Min" placeholder="mm" min={0} max={59} value={minute} onChange={setMinute} />
+            </div>
+            <span className="field-separator">:</span>
+            <div className="date-field">
+              <NumberField label="Seg" placeholder="ss" min={0} max={59} value={second} onChange={setSecond} />
+            </div>
+          </div>
+          <div className="date-convert">
+            <ConvertButton icon={<RubberStampIcon />} />
+          </div>
+        </form>
+        <ResultRow value={timestampResult} />
+      </section>
+
+      <section className="converter converter-timestamp">
+        <h2 className="heading">Timestamp » Fecha</h2>
+        <form className="timestamp-form" onSubmit={convertTimestamp}>
+          <NumberField
+            placeholder="Ingrese timestamp..."
+            min={0}
+            max={9999999999999}
+            value={timestampInput}
+            onChange={setTimestampInput}
+            accessibleName="Timestamp"
+          />
+          <div className="timestamp-convert">
+            <ConvertButton icon={<CalendarClockIcon />} />
+          </div>
+        </form>
+        <ResultRow value={dateResult} />
+      </section>
+
+      <footer className="footer" lang="en">
+        <div className="footer-line">
+          <AdCircleOffIcon />
+          {'No Ads\u00a0'}
+          <FreeRightsIcon />
+          {'Free\u00a0'}
+          <NetworkOffIcon />
+          {'Offline'}
+        </div>
+        <div className="footer-line">By: zorvadel</div>
+      </footer>
+    </div>
+  );
 }
