@@ -18,12 +18,17 @@ export const ZONES = [
 
 export type Zone = (typeof ZONES)[number];
 
+/** Other names that time zone data gives the same zones. */
+const ALIASES: Readonly<Record<string, Zone>> = {
+  'Etc/UTC': 'UTC',
+  'Etc/GMT': 'UTC',
+  'Etc/Universal': 'UTC',
+  'Asia/Katmandu': 'Asia/Kathmandu',
+};
+
 /** The zone a run is in, by name, or undefined when no case names it. */
 export function knownZone(name: string | undefined): Zone | undefined {
-  if (name === 'Etc/UTC' || name === 'Etc/GMT' || name === 'Etc/Universal') {
-    return 'UTC';
-  }
-  return ZONES.find((zone) => zone === name);
+  return ZONES.find((zone) => zone === name) ?? (name === undefined ? undefined : ALIASES[name]);
 }
 
 export interface DateCase {
@@ -198,6 +203,8 @@ export const failingTexts: readonly string[] = [
   '.5e1',
   '-.5',
   '8640000000000001e-3',
+  // A whole value the timestamp field lets through, with leading digits beyond the range.
+  '8640000000001000e-3',
   '8640000000000001',
   '-8640000000000001',
   'abc',
