@@ -70,7 +70,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe('ConverterScreen', () => {
+// Typing into six fields re-renders the whole screen per key; jsdom is slow at it on a busy machine.
+describe('ConverterScreen', { timeout: 20_000 }, () => {
   it('starts from one clock reading: local fields, the instant with its milliseconds, empty timestamp side', () => {
     render(<ConverterScreen />);
     expect(FIELDS.map((name) => field(name).value)).toEqual(['2024', '1', '15', '10', '30', '45']);
@@ -169,7 +170,7 @@ describe('ConverterScreen', () => {
       { typed: ['2024', '3', '', '10', '30', '45'], date: [2024, 1, 29, 10, 30, 45], how: 'Enter' },
       { typed: ['2e3', '1.0e1', '50e-1', '0', '0', '0'], date: [2000, 9, 5, 0, 0, 0], how: 'button' },
     ])('converts $typed (submitted by $how)', async ({ typed, date, how }) => {
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       for (const [i, name] of FIELDS.entries()) await typeInto(user, name, typed[i]);
       if (how === 'Enter') await user.type(field('Seg'), '{Enter}');
@@ -181,7 +182,7 @@ describe('ConverterScreen', () => {
     });
 
     it('converts the untouched fields to the start instant cut to whole seconds', async () => {
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       await user.type(field('Año'), '{Enter}');
       expect(results()[0]).toBe(String(START.getTime() - 123));
@@ -190,7 +191,7 @@ describe('ConverterScreen', () => {
 
   describe('timestamp to date', () => {
     it.each(['0', '1700000000000', '9999999999999', '1e3', '10.0'])('converts "%s"', async (text) => {
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       await user.type(field('Timestamp'), `${text}{Enter}`);
       expect(results()[1]).toBe(localText(parseInt(text, 10)));
@@ -198,7 +199,7 @@ describe('ConverterScreen', () => {
     });
 
     it.each(['', '.5e1'])('leaves the shown date as it was for "%s"', async (text) => {
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       await user.type(field('Timestamp'), '1000{Enter}');
       const shown = results()[1];
@@ -210,7 +211,7 @@ describe('ConverterScreen', () => {
     });
 
     it('changes nothing when the empty form is submitted first', async () => {
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       await user.click(within(document.querySelectorAll('form')[1]).getByRole('button', { name: 'Convertir' }));
       expect(results()).toEqual([String(START.getTime()), '']);
@@ -220,7 +221,7 @@ describe('ConverterScreen', () => {
   describe('resetToNow', () => {
     it.each([false, true])('refills everything from the clock (desktop host: %s)', async (host) => {
       inDesktopHost(host);
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       for (const name of FIELDS) await typeInto(user, name, '7');
       await user.type(field('Seg'), '{Enter}');
@@ -235,7 +236,7 @@ describe('ConverterScreen', () => {
 
     it('keeps the window pinned', async () => {
       inDesktopHost(true);
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       await user.click(screen.getByRole('button', { name: 'Fijar ventana' }));
       await act(async () => hostAnswers[0].resolve());
@@ -246,7 +247,7 @@ describe('ConverterScreen', () => {
     });
 
     it('leaves a lone minus sign in the timestamp field but refills a date field showing one', async () => {
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       await user.type(field('Timestamp'), '-');
       await typeInto(user, 'Año', '-');
@@ -261,7 +262,7 @@ describe('ConverterScreen', () => {
   describe('pin toggle', () => {
     it('flips the icon at once and follows the host answer', async () => {
       inDesktopHost(true);
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       const pin = screen.getByRole('button', { name: 'Fijar ventana' });
       await user.click(pin);
@@ -279,7 +280,7 @@ describe('ConverterScreen', () => {
 
     it('asks for the same state on two quick clicks and ends flipped once', async () => {
       inDesktopHost(true);
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       const pin = screen.getByRole('button', { name: 'Fijar ventana' });
       await user.click(pin);
@@ -297,7 +298,7 @@ describe('ConverterScreen', () => {
 
     it('keeps pinned as it was when the host refuses', async () => {
       inDesktopHost(true);
-      const user = userEvent.setup();
+      const user = userEvent.setup({ delay: null });
       render(<ConverterScreen />);
       const pin = screen.getByRole('button', { name: 'Fijar ventana' });
       await user.click(pin);
