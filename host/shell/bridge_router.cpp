@@ -1,0 +1,173 @@
+#include "host/shell/bridge_router.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "host/web_address.hpp"
+
+namespace horalia::shell {
+namespace {
+
+// Iterative: a deeply nested message cannot exhaust the stack. Encoding checked: the page's
+// strings arrive as UTF-8 and go on to the commands as such.
+constexpr unsigned kParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+
+std::string quoted(std::string_view text) { return json_quote(text); }
+
+}  // namespace
+
+std::string json_quote(std::string_view text) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+namespace {
+
+std::string serialized(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+Answer resolve(std::string json) { return {true, std::move(json)}; }
+Answer refuse(std::string_view reason) { return {false, quoted(reason)}; }
+
+bool is_json(std::string_view text) {
+  rapidjson::Document document;
+  document.Parse<kParseFlags>(text.data(), text.size());
+  return !document.HasParseError();
+}
+
+// The string member `name`, if the object has one.
+std::optional<std::string_view> string_member(const rapidjson::Value& object, const char* name) {
+  auto member = object.FindMember(name);
+  if (member == object.MemberEnd() || !member->value.IsString()) return std::nullopt;
+  return std::string_view(member->value.GetString(), member->value.GetStringLength());
+}
+
+Answer command_call(const rapidjson::Value& message, const BridgeServices& services) {
+  auto command = string_member(message, "command");
+  if (!command) return refuse("a command call needs the command's name");
+  std::string_view args = "{}";
+  if (message.HasMember("argsJson")) {
+    auto text = string_member(message, "argsJson");
+    if (!text) return refuse("a command's arguments must be JSON text");
+    args = *text;
+  }
+  Answer answer;
+  try {
+    answer = services.commands(*command, args);
+  } catch (const std::exception&) {
+    return refuse("the command " + std::string(*command) + " failed");
+  }
+  // The page parses what it gets back; never hand it anything but one JSON value.
+  if (!is_json(answer.json)) {
+    return refuse("the command " + std::string(*command) + " gave no valid answer");
+  }
+  return answer;
+}
+
+Answer window_call(const rapidjson::Value& message, const BridgeServices& services) {
+  auto label = string_member(message, "label");
+  auto operation = string_member(message, "operation");
+  if (!label || !operation) return refuse("a window call needs a window label and an operation");
+  BridgeWindow* window = services.find_window(*label);
+  if (window == nullptr) return refuse("there is no window labelled " + std::string(*label));
+
+  const auto& allowed = services.context.configuration.security.window_changes;
+  if (*operation == "setAlwaysOnTop" &&
+      std::find(allowed.begin(), allowed.end(), "setAlwaysOnTop") != allowed.end()) {
+    auto args = message.FindMember("args");
+    if (args == message.MemberEnd() || !args->value.IsObject()) {
+      return refuse("setAlwaysOnTop needs the argument onTop, a boolean");
+    }
+    auto on_top = args->value.FindMember("onTop");
+    if (on_top == args->value.MemberEnd() || !on_top->value.IsBool()) {
+      return refuse("setAlwaysOnTop needs the argument onTop, a boolean");
+    }
+    window->set_always_on_top(on_top->value.GetBool());
+    return resolve("null");
+  }
+  if (std::find(kWindowQueries.begin(), kWindowQueries.end(), *operation) != kWindowQueries.end()) {
+    return resolve(window->query(*operation));
+  }
+  return refuse("the window operation " + std::string(*operation) + " is not allowed");
+}
+
+Answer open_call(const rapidjson::Value& message, const BridgeServices& services) {
+  if (!services.context.configuration.security.open_links)
+    return refuse("opening links is not allowed");
+  auto address = string_member(message, "address");
+  if (!address) return refuse("open needs an address");
+  if (!services.context.link_pattern.accepts(*address)) {
+    return refuse("the address " + std::string(*address) + " may not be opened");
+  }
+  if (auto error = services.open_address(std::string(*address))) {
+    return refuse("the address " + std::string(*address) + " could not be opened: " + *error);
+  }
+  return resolve("null");
+}
+
+Answer app_call(const rapidjson::Value& message, const BridgeServices& services) {
+  auto operation = string_member(message, "operation");
+  if (operation == "name") return resolve(quoted(services.context.configuration.package_name));
+  if (operation == "version") return resolve(quoted(services.context.configuration.version));
+  return refuse("the application operation " + std::string(operation.value_or("")) +
+                " is not available");
+}
+
+Answer event_call(const rapidjson::Value& message, const BridgeServices& services) {
+  auto operation = string_member(message, "operation");
+  auto event = string_member(message, "event");
+  if (operation != "emit" || !event || event->empty()) return refuse("emit needs an event name");
+  auto payload = message.FindMember("payload");
+  std::string payload_json = payload == message.MemberEnd() ? "null" : serialized(payload->value);
+  services.emit(std::string(*event), payload_json);
+  return resolve("null");
+}
+
+}  // namespace
+
+bool is_app_page(std::string_view page_address, std::string_view app_origin) {
+  auto origin = origin_of(page_address);
+  return origin && *origin == app_origin;
+}
+
+Answer answer_message(std::string_view message, std::string_view page_address,
+                      const BridgeServices& services) {
+  std::string origin = app_origin(services.context);
+  if (!is_app_page(page_address, origin)) {
+    return refuse("the host bridge serves only pages of " + origin);
+  }
+  rapidjson::Document document;
+  document.Parse<kParseFlags>(message.data(), message.size());
+  if (document.HasParseError()) {
+    return refuse(std::string("the bridge message is not JSON: ") +
+                  rapidjson::GetParseError_En(document.GetParseError()));
+  }
+  if (!document.IsObject()) return refuse("the bridge message is not a JSON object");
+  auto kind = string_member(document, "kind");
+  if (kind == "command") return command_call(document, services);
+  if (kind == "window") return window_call(document, services);
+  if (kind == "open") return open_call(document, services);
+  if (kind == "app") return app_call(document, services);
+  if (kind == "event") return event_call(document, services);
+  return refuse("the bridge offers no service " + std::string(kind.value_or("")));
+}
+
+std::string reply_text(const Answer& answer) {
+  return std::string(answer.resolved ? R"({"resolved":true,"value":)"
+                                     : R"({"resolved":false,"value":)") +
+         answer.json + "}";
+}
+
+}  // namespace horalia::shell

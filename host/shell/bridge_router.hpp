@@ -1,0 +1,59 @@
+#pragma once
+
+// What the host does with one message of the page's bridge: the message and its answer are JSON
+// text, never script. Platform-neutral; the shell supplies the window and the link opener.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/answer.hpp"
+#include "host/context.hpp"
+#include "host/shell/shell.hpp"
+
+namespace horalia::shell {
+
+// The read-only window queries the page may make.
+inline constexpr std::array<std::string_view, 17> kWindowQueries = {
+    "scaleFactor",    "innerPosition",     "outerPosition", "innerSize", "outerSize",
+    "isMaximized",    "isMinimized",       "isFullscreen",  "isFocused", "isDecorated",
+    "isResizable",    "isVisible",         "title",         "theme",     "currentMonitor",
+    "primaryMonitor", "availableMonitors",
+};
+
+// The part of a native window the bridge may touch.
+class BridgeWindow {
+ public:
+  virtual ~BridgeWindow() = default;
+  // Called on the main thread.
+  virtual void set_always_on_top(bool on_top) = 0;
+  // The current value of one of kWindowQueries, as JSON text.
+  virtual std::string query(std::string_view name) const = 0;
+};
+
+struct BridgeServices {
+  const Context& context;
+  const CommandHandler& commands;
+  std::function<BridgeWindow*(std::string_view label)> find_window;
+  // Hands an accepted address to the desktop's default handler; an error text if that failed.
+  std::function<std::optional<std::string>(const std::string& address)> open_address;
+  // Delivers an event to the pages of the application's own origin.
+  std::function<void(const std::string& event, const std::string& payload_json)> emit;
+};
+
+// Whether a page at `page_address` may use the bridge: its origin must be `app_origin`.
+bool is_app_page(std::string_view page_address, std::string_view app_origin);
+
+// The one answer to `message`, which the page sent from `page_address`.
+Answer answer_message(std::string_view message, std::string_view page_address,
+                      const BridgeServices& services);
+
+// `text` as a JSON string literal.
+std::string json_quote(std::string_view text);
+
+// The text handed back to the page: {"resolved":true|false,"value":<answer JSON>}.
+std::string reply_text(const Answer& answer);
+
+}  // namespace horalia::shell

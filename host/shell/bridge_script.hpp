@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horalia::shell {
+
+// The name of the one script message handler that carries the bridge's messages.
+inline constexpr const char* kMessageHandlerName = "horalia";
+
+// The DOM event, dispatched on window, that carries the host's events to the page; its detail is
+// JSON text {"event": name, "payload": value}.
+inline constexpr const char* kHostEventName = "horalia-host-event";
+
+// The user script that places window.__HORALIA_HOST__ before the page's own scripts run: the
+// page's window label, all labels, and post(text), which returns a promise of the reply text.
+std::string bridge_script(std::string_view window_label, const std::vector<std::string>& labels);
+
+}  // namespace horalia::shell

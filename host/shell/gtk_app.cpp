@@ -1,0 +1,131 @@
+// The shell on GTK 3 + WebKitGTK 4.1.
+
+#include <memory>
+#include <vector>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "host/shell/asset_scheme.hpp"
+#include "host/shell/bridge_router.hpp"
+#include "host/shell/gtk_window.hpp"
+#include "host/shell/shell.hpp"
+
+namespace horalia::shell {
+namespace {
+
+Answer no_such_command(std::string_view command, std::string_view) {
+  return {false, json_quote("command " + std::string(command) + " not found")};
+}
+
+// The web view's profile lives in the user's data and cache folders, in a folder named after the
+// application identifier; never in the working directory.
+GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
+  const char* data_root = g_get_user_data_dir();
+  const char* cache_root = g_get_user_cache_dir();
+  if (data_root == nullptr || *data_root == '\0' || cache_root == nullptr || *cache_root == '\0') {
+    return GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+  }
+  GCharPtr data_dir(g_build_filename(data_root, identifier.c_str(), nullptr));
+  GCharPtr cache_dir(g_build_filename(cache_root, identifier.c_str(), nullptr));
+  g_mkdir_with_parents(data_dir.get(), 0700);
+  GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
+                   "base-cache-directory", cache_dir.get(), nullptr)));
+  return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
+}
+
+void cancel_download(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  webkit_download_cancel(download);
+}
+
+void set_default_icon(const OwnedIcon& icon) {
+  GBytesPtr pixels(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                         icon.width, icon.height, icon.width * 4));
+  gtk_window_set_default_icon(pixbuf.get());
+}
+
+class GtkApp final : public App, public WindowOwner {
+ public:
+  void set_command_handler(CommandHandler handler) override { commands_ = std::move(handler); }
+
+  std::optional<std::string> run(Context context) override {
+    context_.emplace(std::move(context));
+    const std::string& identifier = context_->configuration.identifier;
+    // The identifier is the X11 WM_CLASS and the Wayland app id, which the desktop entry names.
+    g_set_prgname(identifier.c_str());
+    gdk_set_program_class(identifier.c_str());
+    // Keep-above is honoured only on X11, so XWayland is preferred where there is one.
+    gdk_set_allowed_backends("x11,*");
+    // No arguments: the command line is not the toolkit's to read either.
+    if (!gtk_init_check(nullptr, nullptr)) {
+      return "no display can be opened (DISPLAY and WAYLAND_DISPLAY name none that answers)";
+    }
+    // Set again: initialising GDK derives a capitalised class from the program name.
+    gdk_set_program_class(identifier.c_str());
+
+    web_context_ = make_web_context(identifier);
+    register_asset_scheme(web_context_.get(), context_->assets);
+    g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(cancel_download), nullptr);
+    set_default_icon(context_->icon);
+
+    if (context_->configuration.windows.empty()) return "the configuration names no window";
+    for (const auto& settings : context_->configuration.windows) {
+      windows_.push_back(std::make_unique<NativeWindow>(settings, *this));
+      ++open_windows_;
+    }
+    for (auto& window : windows_) window->open();
+    gtk_main();
+    windows_.clear();
+    return std::nullopt;
+  }
+
+  const Context& context() const override { return *context_; }
+  const CommandHandler& commands() const override { return commands_; }
+  WebKitWebContext* web_context() const override { return web_context_.get(); }
+
+  BridgeWindow* find_window(std::string_view label) override {
+    for (auto& window : windows_) {
+      if (window->label() == label) return window.get();
+    }
+    return nullptr;
+  }
+
+  std::optional<std::string> open_address(const std::string& address) override {
+    // GIO starts the default handler with the address as one argument: no shell in between.
+    GObjectPtr<GdkAppLaunchContext> launch(
+        gdk_display_get_app_launch_context(gdk_display_get_default()));
+    GError* raw_error = nullptr;
+    if (g_app_info_launch_default_for_uri(address.c_str(), G_APP_LAUNCH_CONTEXT(launch.get()),
+                                          &raw_error)) {
+      return std::nullopt;
+    }
+    GErrorPtr error(raw_error);
+    return error ? std::string(error->message) : std::string("no handler");
+  }
+
+  void emit(const std::string& event, const std::string& payload_json) override {
+    for (auto& window : windows_) window->deliver_event(event, payload_json);
+  }
+
+  void window_destroyed() override {
+    if (--open_windows_ == 0) gtk_main_quit();
+  }
+
+ private:
+  CommandHandler commands_ = no_such_command;
+  std::optional<Context> context_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  std::vector<std::unique_ptr<NativeWindow>> windows_;  // destroyed before the web context
+  int open_windows_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<App> create_app() { return std::make_unique<GtkApp>(); }
+
+}  // namespace horalia::shell

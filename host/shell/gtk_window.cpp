@@ -1,0 +1,325 @@
+#include "host/shell/gtk_window.hpp"
+
+#include <vector>
+
+#include "host/shell/bridge_script.hpp"
+#include "host/web_address.hpp"
+
+namespace horalia::shell {
+namespace {
+
+std::string json_bool(bool value) { return value ? "true" : "false"; }
+
+std::string json_point(int x, int y) {
+  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
+}
+
+std::string json_size(int width, int height) {
+  return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
+}
+
+// Sizes and positions are answered in physical pixels: device-independent ones times the scale.
+std::string json_monitor(GdkMonitor* monitor) {
+  if (monitor == nullptr) return "null";
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  const char* model = gdk_monitor_get_model(monitor);
+  return "{\"name\":" + (model ? json_quote(model) : std::string("null")) +
+         ",\"position\":" + json_point(area.x * scale, area.y * scale) +
+         ",\"size\":" + json_size(area.width * scale, area.height * scale) +
+         ",\"scaleFactor\":" + std::to_string(scale) + "}";
+}
+
+bool prefers_dark_theme() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return false;
+  gboolean prefer_dark = FALSE;
+  gchar* theme_name = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme_name, nullptr);
+  GCharPtr name(theme_name);
+  if (prefer_dark) return true;
+  if (!name) return false;
+  std::string_view text(name.get());
+  return text.ends_with("-dark") || text.ends_with(":dark");
+}
+
+// Dropped files as JSON {"paths": [...]}; names that are not UTF-8 are shown as GLib displays them.
+std::string dropped_paths(char** uris) {
+  std::string json = "{\"paths\":[";
+  bool first = true;
+  for (char** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
+    GCharPtr path(g_filename_from_uri(*uri, nullptr, nullptr));
+    if (!path) continue;
+    GCharPtr display(g_filename_display_name(path.get()));
+    if (!first) json += ",";
+    json += json_quote(display.get());
+    first = false;
+  }
+  return json + "]}";
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
+    : settings_(settings), owner_(owner), start_address_(start_address(owner.context(), settings)) {
+  const std::string origin = app_origin(owner_.context());
+
+  // The bridge: one message handler with reply, and the script that exposes it, injected only
+  // into the top frame of pages of the application's own origin.
+  content_.reset(webkit_user_content_manager_new());
+  g_signal_connect(
+      content_.get(),
+      (std::string("script-message-with-reply-received::") + kMessageHandlerName).c_str(),
+      G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content_.get(), kMessageHandlerName, nullptr);
+  std::vector<std::string> labels;
+  for (const auto& window : owner_.context().configuration.windows) labels.push_back(window.label);
+  const std::string script_text = bridge_script(settings_.label, labels);
+  const std::string allowed = origin + "/*";
+  const char* allow_list[] = {allowed.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), script);
+  webkit_user_script_unref(script);
+
+  GObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
+  // The copy buttons write the clipboard from page script.
+  webkit_settings_set_javascript_can_access_clipboard(web_settings.get(), TRUE);
+  if (settings_.user_agent) {
+    webkit_settings_set_user_agent(web_settings.get(), settings_.user_agent->c_str());
+  }
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, settings_.title.c_str());
+  gtk_window_set_default_size(window, settings_.size.width, settings_.size.height);
+  GdkGeometry geometry{};
+  geometry.min_width = settings_.min_size.width;
+  geometry.min_height = settings_.min_size.height;
+  auto hints = GDK_HINT_MIN_SIZE;
+  if (settings_.max_size) {
+    geometry.max_width = settings_.max_size->width;
+    geometry.max_height = settings_.max_size->height;
+    hints = static_cast<GdkWindowHints>(hints | GDK_HINT_MAX_SIZE);
+  }
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, hints);
+  gtk_window_set_resizable(window, settings_.resizable);
+  gtk_window_set_decorated(window, settings_.decorated);
+  gtk_window_set_deletable(window, settings_.closable);
+  gtk_window_set_keep_above(window, settings_.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, settings_.skip_taskbar);
+  gtk_window_set_focus_on_map(window, settings_.focused);
+  gtk_window_set_accept_focus(window, TRUE);
+  if (settings_.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (settings_.position) gtk_window_move(window, settings_.position->x, settings_.position->y);
+  if (settings_.maximized) gtk_window_maximize(window);
+  if (settings_.fullscreen) gtk_window_fullscreen(window);
+  if (settings_.theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *settings_.theme == Theme::dark, nullptr);
+  }
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", owner_.web_context(), "user-content-manager",
+      content_.get(), "settings", web_settings.get(), nullptr));
+  g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+
+  if (settings_.host_takes_file_drops) {
+    // The web view would navigate to a dropped file and lose the page; the window takes drops.
+    gtk_drag_dest_unset(GTK_WIDGET(web_view_));
+    static const GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    gtk_drag_dest_set(window_, GTK_DEST_DEFAULT_ALL, targets, 1, GDK_ACTION_COPY);
+    g_signal_connect(window_, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
+  }
+}
+
+NativeWindow::~NativeWindow() {
+  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (web_view_ != nullptr) g_signal_handlers_disconnect_by_data(web_view_, this);
+    gtk_widget_destroy(window_);
+  }
+}
+
+void NativeWindow::open() {
+  webkit_web_view_load_uri(web_view_, start_address_.c_str());
+  if (settings_.visible) {
+    gtk_widget_show_all(window_);
+    if (settings_.focused) {
+      gtk_widget_grab_focus(GTK_WIDGET(web_view_));
+      gtk_window_present(GTK_WINDOW(window_));
+    }
+  }
+}
+
+std::string NativeWindow::page_address() const {
+  if (web_view_ == nullptr) return {};
+  const char* uri = webkit_web_view_get_uri(web_view_);
+  return uri == nullptr ? std::string() : std::string(uri);
+}
+
+void NativeWindow::deliver_event(const std::string& event, const std::string& payload_json) {
+  if (web_view_ == nullptr || !is_app_page(page_address(), app_origin(owner_.context()))) return;
+  const std::string message =
+      "{\"event\":" + json_quote(event) + ",\"payload\":" + payload_json + "}";
+  // The message travels as an argument of the function, never spliced into its source.
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&arguments, "{sv}", "message", g_variant_new_string(message.c_str()));
+  const std::string body = std::string("window.dispatchEvent(new CustomEvent(") +
+                           json_quote(kHostEventName) + ", { detail: message }));";
+  webkit_web_view_call_async_javascript_function(web_view_, body.c_str(), -1,
+                                                 g_variant_builder_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+}
+
+void NativeWindow::set_always_on_top(bool on_top) {
+  if (window_ != nullptr) gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
+}
+
+std::string NativeWindow::query(std::string_view name) const {
+  if (window_ == nullptr) return "null";
+  GtkWindow* window = GTK_WINDOW(window_);
+  GdkWindow* native = gtk_widget_get_window(window_);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  const GdkWindowState state = native ? gdk_window_get_state(native) : GdkWindowState{};
+  GdkDisplay* display = gtk_widget_get_display(window_);
+
+  if (name == "scaleFactor") return std::to_string(scale);
+  if (name == "innerPosition" || name == "outerPosition") {
+    int x = 0, y = 0;
+    if (native != nullptr && name == "innerPosition") gdk_window_get_origin(native, &x, &y);
+    if (native != nullptr && name == "outerPosition") {
+      GdkRectangle frame{};
+      gdk_window_get_frame_extents(native, &frame);
+      x = frame.x;
+      y = frame.y;
+    }
+    return json_point(x * scale, y * scale);
+  }
+  if (name == "innerSize") {
+    int width = native ? gdk_window_get_width(native) : 0;
+    int height = native ? gdk_window_get_height(native) : 0;
+    return json_size(width * scale, height * scale);
+  }
+  if (name == "outerSize") {
+    GdkRectangle frame{};
+    if (native != nullptr) gdk_window_get_frame_extents(native, &frame);
+    return json_size(frame.width * scale, frame.height * scale);
+  }
+  if (name == "isMaximized") return json_bool(gtk_window_is_maximized(window));
+  if (name == "isMinimized") return json_bool(state & GDK_WINDOW_STATE_ICONIFIED);
+  if (name == "isFullscreen") return json_bool(state & GDK_WINDOW_STATE_FULLSCREEN);
+  if (name == "isFocused") return json_bool(gtk_window_is_active(window));
+  if (name == "isDecorated") return json_bool(gtk_window_get_decorated(window));
+  if (name == "isResizable") return json_bool(gtk_window_get_resizable(window));
+  if (name == "isVisible") return json_bool(gtk_widget_is_visible(window_));
+  if (name == "title") {
+    const char* title = gtk_window_get_title(window);
+    return json_quote(title ? title : "");
+  }
+  if (name == "theme") return json_quote(prefers_dark_theme() ? "dark" : "light");
+  if (name == "currentMonitor") {
+    return json_monitor(native ? gdk_display_get_monitor_at_window(display, native) : nullptr);
+  }
+  if (name == "primaryMonitor") return json_monitor(gdk_display_get_primary_monitor(display));
+  if (name == "availableMonitors") {
+    std::string json = "[";
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      if (i > 0) json += ",";
+      json += json_monitor(gdk_display_get_monitor(display, i));
+    }
+    return json + "]";
+  }
+  return "null";
+}
+
+bool NativeWindow::may_navigate_to(const char* address) const {
+  if (address == nullptr) return false;
+  std::string_view text(address);
+  // Frames the page itself makes empty.
+  if (text == "about:blank" || text == "about:srcdoc") return true;
+  auto origin = origin_of(text);
+  if (!origin) return false;
+  return *origin == app_origin(owner_.context()) || origin == origin_of(start_address_);
+}
+
+gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
+                                  WebKitScriptMessageReply* reply, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  std::string message;
+  if (jsc_value_is_string(value)) {
+    GCharPtr text(jsc_value_to_string(value));
+    message = text.get();
+  }
+  WindowOwner& owner = window->owner_;
+  BridgeServices services{
+      owner.context(),
+      owner.commands(),
+      [&owner](std::string_view label) { return owner.find_window(label); },
+      [&owner](const std::string& address) { return owner.open_address(address); },
+      [&owner](const std::string& event, const std::string& payload) {
+        owner.emit(event, payload);
+      },
+  };
+  // Bridge calls arrive on the main thread, so the window changes they ask for happen there.
+  const Answer answer = answer_message(message, window->page_address(), services);
+  const std::string text = reply_text(answer);
+  GObjectPtr<JSCValue> result(jsc_value_new_string(jsc_value_get_context(value), text.c_str()));
+  webkit_script_message_reply_return_value(reply, result.get());
+  return TRUE;
+}
+
+gboolean NativeWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // Any frame: the web view never leaves the application's origin, whatever asks it to.
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* address =
+          webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (window->may_navigate_to(address)) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      // What the web view cannot show would become a download: no file service.
+      if (!webkit_response_policy_decision_is_mime_type_supported(
+              WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+void NativeWindow::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint,
+                                         GtkSelectionData* data, guint, guint, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  char** uris = gtk_selection_data_get_uris(data);
+  const std::string payload = dropped_paths(uris);
+  g_strfreev(uris);
+  window->deliver_event("file-drop", payload);
+}
+
+void NativeWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  window->window_ = nullptr;
+  window->web_view_ = nullptr;
+  window->owner_.window_destroyed();
+}
+
+}  // namespace horalia::shell

@@ -1,0 +1,70 @@
+#pragma once
+
+// One top-level GTK window with its WebKit web view, the page's end of the host bridge.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "host/context.hpp"
+#include "host/shell/bridge_router.hpp"
+#include "host/shell/gobject_ptr.hpp"
+#include "host/shell/shell.hpp"
+
+namespace horalia::shell {
+
+// What a window needs of the application that owns it.
+class WindowOwner {
+ public:
+  virtual ~WindowOwner() = default;
+  virtual const Context& context() const = 0;
+  virtual const CommandHandler& commands() const = 0;
+  virtual WebKitWebContext* web_context() const = 0;
+  virtual BridgeWindow* find_window(std::string_view label) = 0;
+  virtual std::optional<std::string> open_address(const std::string& address) = 0;
+  virtual void emit(const std::string& event, const std::string& payload_json) = 0;
+  virtual void window_destroyed() = 0;
+};
+
+class NativeWindow final : public BridgeWindow {
+ public:
+  NativeWindow(const WindowSettings& settings, WindowOwner& owner);
+  ~NativeWindow() override;
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  const std::string& label() const { return settings_.label; }
+
+  // Shows the window and starts loading its page.
+  void open();
+
+  // Hands an event to the page, if the page is of the application's own origin.
+  void deliver_event(const std::string& event, const std::string& payload_json);
+
+  void set_always_on_top(bool on_top) override;
+  std::string query(std::string_view name) const override;
+
+ private:
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_drag_data_received(GtkWidget* widget, GdkDragContext* drag, gint x, gint y,
+                                    GtkSelectionData* data, guint info, guint time, gpointer self);
+  static void on_destroy(GtkWidget* widget, gpointer self);
+
+  bool may_navigate_to(const char* address) const;
+  std::string page_address() const;
+
+  WindowSettings settings_;
+  WindowOwner& owner_;
+  std::string start_address_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  GtkWidget* window_ = nullptr;        // owned by GTK until its "destroy"
+  WebKitWebView* web_view_ = nullptr;  // owned by window_
+};
+
+}  // namespace horalia::shell
