@@ -1,0 +1,2 @@
+export { serveDist, type ServedFolder } from './serveDist';
+export { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium } from './launchChromium';
