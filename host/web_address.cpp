@@ -55,6 +55,10 @@ std::optional<std::string> origin_of(std::string_view address) {
 
 OrError<WebAddress> parse_web_address(std::string_view text) {
   std::string owned(text);
+  // GLib lets spaces through in a host; an address has none, nor any control character.
+  for (unsigned char c : owned) {
+    if (c <= 0x20 || c == 0x7f) return Failure{"the address \"" + owned + "\" contains a space or control character"};
+  }
   GError* raw_error = nullptr;
   UriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_NONE, &raw_error));
   std::unique_ptr<GError, ErrorFree> error(raw_error);

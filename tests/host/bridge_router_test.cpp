@@ -1,0 +1,240 @@
+#include "host/shell/bridge_router.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/shell/bridge_script.hpp"
+
+namespace horalia::shell {
+namespace {
+
+constexpr const char* kAppPage = "horalia://localhost/index.html";
+
+class FakeWindow final : public BridgeWindow {
+ public:
+  void set_always_on_top(bool on_top) override { on_top_calls.push_back(on_top); }
+  std::string query(std::string_view name) const override {
+    queried.emplace_back(name);
+    return name == "title" ? "\"Horalia\"" : "{\"width\":700,\"height\":670}";
+  }
+  std::vector<bool> on_top_calls;
+  mutable std::vector<std::string> queried;
+};
+
+class BridgeRouterTest : public ::testing::Test {
+ protected:
+  BridgeRouterTest() : context_(std::move(*build_context(product_context_source()))) {}
+
+  Answer send(std::string_view message, std::string_view page = kAppPage) {
+    BridgeServices services{
+        context_,
+        commands_,
+        [this](std::string_view label) -> BridgeWindow* {
+          return label == "main" ? &window_ : nullptr;
+        },
+        [this](const std::string& address) -> std::optional<std::string> {
+          opened_.push_back(address);
+          return open_error_;
+        },
+        [this](const std::string& event, const std::string& payload) {
+          emitted_.emplace_back(event, payload);
+        },
+    };
+    return answer_message(message, page, services);
+  }
+
+  Context context_;
+  std::vector<std::pair<std::string, std::string>> command_calls_;
+  CommandHandler commands_ = [this](std::string_view command, std::string_view args) {
+    command_calls_.emplace_back(command, args);
+    if (command == "greet") return Answer{true, "\"Hello\""};
+    if (command == "throws") throw std::runtime_error("boom");
+    if (command == "garbage") return Answer{true, "{not json"};
+    return Answer{false, "\"command " + std::string(command) + " not found\""};
+  };
+  FakeWindow window_;
+  std::vector<std::string> opened_;
+  std::optional<std::string> open_error_;
+  std::vector<std::pair<std::string, std::string>> emitted_;
+};
+
+void expect_refused(const Answer& answer, std::string_view part) {
+  EXPECT_FALSE(answer.resolved) << answer.json;
+  ASSERT_FALSE(answer.json.empty());
+  EXPECT_EQ(answer.json.front(), '"') << "a rejection is a JSON string: " << answer.json;
+  EXPECT_NE(answer.json.find(part), std::string::npos) << answer.json;
+}
+
+const char* const kOneOfEachKind[] = {
+    R"({"kind":"command","command":"greet","argsJson":"{\"name\":\"x\"}"})",
+    R"({"kind":"window","label":"main","operation":"setAlwaysOnTop","args":{"onTop":true}})",
+    R"({"kind":"window","label":"main","operation":"title"})",
+    R"({"kind":"open","address":"https://ab"})",
+    R"({"kind":"app","operation":"name"})",
+    R"({"kind":"event","operation":"emit","event":"x","payload":1})",
+    R"(not even JSON)",
+};
+
+TEST_F(BridgeRouterTest, EveryCallFromAnotherOriginIsRefusedAndDoesNothing) {
+  for (const char* page :
+       {"http://127.0.0.1:1420/index.html", "horalia://localhost.evil/", "horalia://localhost:1/",
+        "https://localhost/", "about:blank", "file:///index.html", "data:text/html,x", ""}) {
+    for (const char* message : kOneOfEachKind) {
+      SCOPED_TRACE(std::string(page) + " " + message);
+      expect_refused(send(message, page), "serves only pages of horalia://localhost");
+    }
+  }
+  EXPECT_TRUE(command_calls_.empty());
+  EXPECT_TRUE(window_.on_top_calls.empty());
+  EXPECT_TRUE(window_.queried.empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(emitted_.empty());
+}
+
+TEST_F(BridgeRouterTest, CommandsGoToTheHandlerAsSentAndTheirAnswerComesBack) {
+  Answer greeting =
+      send(R"({"kind":"command","command":"greet","argsJson":"{\"name\":\"Ana\",\"n\":-0}"})");
+  EXPECT_TRUE(greeting.resolved);
+  EXPECT_EQ(greeting.json, "\"Hello\"");
+  Answer missing = send(R"({"kind":"command","command":"nope"})");
+  EXPECT_FALSE(missing.resolved);
+  EXPECT_EQ(missing.json, "\"command nope not found\"");
+  ASSERT_EQ(command_calls_.size(), 2u);
+  EXPECT_EQ(command_calls_[0], (std::pair<std::string, std::string>{
+                                   "greet", R"({"name":"Ana","n":-0})"}));  // text untouched
+  EXPECT_EQ(command_calls_[1].second, "{}");
+}
+
+TEST_F(BridgeRouterTest, ACommandThatThrowsOrAnswersBadJsonIsARefusal) {
+  expect_refused(send(R"({"kind":"command","command":"throws"})"), "the command throws failed");
+  expect_refused(send(R"({"kind":"command","command":"garbage"})"), "gave no valid answer");
+  expect_refused(send(R"({"kind":"command","command":"greet","argsJson":{"name":"x"}})"),
+                 "arguments must be JSON text");
+  expect_refused(send(R"({"kind":"command"})"), "command's name");
+}
+
+TEST_F(BridgeRouterTest, SetAlwaysOnTopTakesABooleanAndAnswersNull) {
+  for (bool on_top : {true, false}) {
+    Answer answer = send(
+        std::string(
+            R"({"kind":"window","label":"main","operation":"setAlwaysOnTop","args":{"onTop":)") +
+        (on_top ? "true" : "false") + "}}");
+    EXPECT_TRUE(answer.resolved);
+    EXPECT_EQ(answer.json, "null");
+  }
+  EXPECT_EQ(window_.on_top_calls, (std::vector<bool>{true, false}));
+  for (const char* args :
+       {"", R"(,"args":{})", R"(,"args":{"onTop":"true"})", R"(,"args":{"onTop":1})",
+        R"(,"args":{"onTop":null})", R"(,"args":[true])", R"(,"args":true)"}) {
+    expect_refused(
+        send(std::string(R"({"kind":"window","label":"main","operation":"setAlwaysOnTop")") + args +
+             "}"),
+        "needs the argument onTop");
+  }
+  EXPECT_EQ(window_.on_top_calls.size(), 2u);
+}
+
+TEST_F(BridgeRouterTest, ReadOnlyQueriesAnswerTheWindowsCurrentValue) {
+  for (std::string_view query : kWindowQueries) {
+    Answer answer = send(std::string(R"({"kind":"window","label":"main","operation":")") +
+                         std::string(query) + "\"}");
+    EXPECT_TRUE(answer.resolved) << query;
+  }
+  EXPECT_EQ(window_.queried.size(), kWindowQueries.size());
+  EXPECT_EQ(send(R"({"kind":"window","label":"main","operation":"title"})").json, "\"Horalia\"");
+}
+
+TEST_F(BridgeRouterTest, EveryOtherWindowOperationIsRefusedAndTheWindowUntouched) {
+  for (const char* operation : {"setTitle",       "setSize",
+                                "setMinSize",     "setMaxSize",
+                                "setPosition",    "close",
+                                "destroy",        "minimize",
+                                "maximize",       "unmaximize",
+                                "toggleMaximize", "hide",
+                                "show",           "center",
+                                "setFullscreen",  "setDecorations",
+                                "setIcon",        "setCursorIcon",
+                                "setFocus",       "setResizable",
+                                "startDragging",  "setAlwaysOnBottom",
+                                "setalwaysontop", "",
+                                "title "}) {
+    expect_refused(send(std::string(R"({"kind":"window","label":"main","operation":")") +
+                        operation + R"(","args":{"title":"x","onTop":true}})"),
+                   "is not allowed");
+  }
+  EXPECT_TRUE(window_.on_top_calls.empty());
+  EXPECT_TRUE(window_.queried.empty());
+  expect_refused(send(R"({"kind":"window","label":"other","operation":"title"})"),
+                 "no window labelled other");
+  expect_refused(send(R"({"kind":"window","operation":"title"})"), "needs a window label");
+}
+
+TEST_F(BridgeRouterTest, OpenHandsOnlyMatchingAddressesToTheDefaultHandler) {
+  for (const char* address : {"https://ab", "tel:12", "mailto:ab", "https://ñb"}) {
+    Answer answer = send(std::string(R"({"kind":"open","address":")") + address + "\"}");
+    EXPECT_TRUE(answer.resolved) << address;
+    EXPECT_EQ(answer.json, "null");
+  }
+  for (const char* address :
+       {"https://a", "tel:1", "https://.ab", "ftp://ab", "file:///C:/x", "HTTPS://ab"}) {
+    expect_refused(send(std::string(R"({"kind":"open","address":")") + address + "\"}"),
+                   "may not be opened");
+  }
+  expect_refused(send(R"({"kind":"open","address":5})"), "open needs an address");
+  EXPECT_EQ(opened_, (std::vector<std::string>{"https://ab", "tel:12", "mailto:ab", "https://ñb"}));
+
+  open_error_ = "no handler";
+  expect_refused(send(R"({"kind":"open","address":"https://ab"})"),
+                 "could not be opened: no handler");
+}
+
+TEST_F(BridgeRouterTest, AppNameVersionAndEvents) {
+  EXPECT_EQ(send(R"({"kind":"app","operation":"name"})").json, "\"horalia\"");
+  EXPECT_EQ(send(R"({"kind":"app","operation":"version"})").json, "\"1.0.0\"");
+  expect_refused(send(R"({"kind":"app","operation":"exit"})"), "not available");
+
+  Answer emitted =
+      send(R"({"kind":"event","operation":"emit","event":"ping","payload":{"n":[1,"two"]}})");
+  EXPECT_TRUE(emitted.resolved);
+  EXPECT_EQ(emitted.json, "null");
+  send(R"({"kind":"event","operation":"emit","event":"bare"})");
+  EXPECT_EQ(emitted_, (std::vector<std::pair<std::string, std::string>>{
+                          {"ping", R"({"n":[1,"two"]})"}, {"bare", "null"}}));
+  expect_refused(send(R"({"kind":"event","operation":"emit","event":""})"), "event name");
+  expect_refused(send(R"({"kind":"event","operation":"listen","event":"x"})"), "event name");
+}
+
+TEST_F(BridgeRouterTest, MalformedMessagesAndUnknownServicesAreRefused) {
+  expect_refused(send(""), "not JSON");
+  expect_refused(send("{\"kind\":\"app\""), "not JSON");
+  expect_refused(send("{\"kind\":\"app\",\"operation\":\"name\"} trailing"), "not JSON");
+  expect_refused(send("[\"app\"]"), "not a JSON object");
+  expect_refused(send("{}"), "offers no service");
+  for (const char* kind :
+       {"fs", "dialog", "http", "clipboard", "shell", "process", "notification", "Command"}) {
+    expect_refused(send(std::string(R"({"kind":")") + kind + "\"}"), "offers no service");
+  }
+  expect_refused(send("{\"kind\":\"open\",\"address\":\"https://a\xff\xfe\"}"), "not JSON");
+  expect_refused(send(std::string(200000, '[')), "not JSON");
+}
+
+TEST(BridgeReply, CarriesTheAnswerAsData) {
+  EXPECT_EQ(reply_text({true, "null"}), R"({"resolved":true,"value":null})");
+  EXPECT_EQ(reply_text({false, "\"no\""}), R"({"resolved":false,"value":"no"})");
+}
+
+TEST(BridgeScript, LabelsAreWrittenAsJsonLiterals) {
+  std::string script = bridge_script("ma\"in</script>", {"ma\"in</script>", "b"});
+  EXPECT_NE(script.find(R"(windowLabel: "ma\"in</script>")"), std::string::npos) << script;
+  EXPECT_NE(script.find(R"(Object.freeze(["ma\"in</script>","b"]))"), std::string::npos);
+  EXPECT_NE(script.find("__HORALIA_HOST__"), std::string::npos);
+  EXPECT_NE(script.find(R"(messageHandlers["horalia"])"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace horalia::shell
