@@ -1,0 +1,116 @@
+// Runs the steps the desktop test sends (one JSON line each, fetched with the test host's `next`
+// command) through the page-side bridge module, and reports each outcome with `report`.
+
+import {
+  appName,
+  appVersion,
+  currentWindow,
+  emit,
+  invoke,
+  isDesktopHost,
+  listen,
+  openAddress,
+  queryWindow,
+  windowLabels,
+  type WindowQuery,
+} from '../../../page/src/host/bridge';
+
+type Step = { id: string; do: string } & Record<string, unknown>;
+
+interface HostObject {
+  windowLabel: string;
+  windowLabels: readonly string[];
+  post(text: string): Promise<unknown>;
+}
+
+const host = (): HostObject | undefined =>
+  (window as unknown as { __HORALIA_HOST__?: HostObject }).__HORALIA_HOST__;
+
+function probe() {
+  const bridge = host();
+  return {
+    isDesktopHost: isDesktopHost(),
+    frozen: bridge ? Object.isFrozen(bridge) : null,
+    keys: bridge ? Object.keys(bridge).sort() : null,
+    windowLabel: bridge?.windowLabel ?? null,
+    windowLabels: windowLabels(),
+    origin: location.origin,
+    href: location.href,
+    background: getComputedStyle(document.body).backgroundColor,
+  };
+}
+
+async function perform(step: Step): Promise<unknown> {
+  switch (step.do) {
+    case 'probe':
+      return probe();
+    case 'invoke':
+      return invoke(step.command as string, step.args as Record<string, unknown> | undefined);
+    case 'setAlwaysOnTop':
+      return currentWindow((step.label as string | undefined) ?? undefined).setAlwaysOnTop(
+        step.onTop as boolean,
+      );
+    case 'query':
+      return queryWindow((step.label as string | undefined) ?? 'main', step.name as WindowQuery);
+    case 'post': {
+      // A message as raw text, past the module: for operations it does not offer.
+      const text = typeof step.text === 'string' ? step.text : JSON.stringify(step.message);
+      return JSON.parse((await host()!.post(text)) as string);
+    }
+    case 'open':
+      return openAddress(step.address as string);
+    case 'app':
+      return { name: await appName(), version: await appVersion() };
+    case 'listen':
+      listen(step.event as string, (payload) => {
+        void invoke('report', { id: 'event', event: step.event, payload });
+      });
+      return null;
+    case 'emit':
+      return emit(step.event as string, step.payload);
+    case 'navigate':
+      location.href = step.url as string;
+      return null;
+    case 'openWindow':
+      return window.open(step.url as string) === null ? 'no window' : 'a window';
+    case 'fetch': {
+      try {
+        const response = await fetch(step.url as string);
+        return { status: response.status, type: response.headers.get('content-type') };
+      } catch (error) {
+        return { failed: String(error) };
+      }
+    }
+    default:
+      throw `unknown step ${step.do}`;
+  }
+}
+
+async function run(step: Step) {
+  try {
+    const value = await perform(step);
+    await invoke('report', { id: step.id, resolved: true, value: value ?? null });
+  } catch (reason) {
+    await invoke('report', {
+      id: step.id,
+      resolved: false,
+      value: reason instanceof Error ? `Error: ${reason.message}` : reason,
+      reasonType: reason instanceof Error ? 'Error' : typeof reason,
+    });
+  }
+}
+
+async function drive() {
+  await invoke('report', { id: 'ready', resolved: true, value: probe() });
+  document.getElementById('state')!.textContent = 'driving';
+  for (;;) {
+    const step = await invoke<Step | null>('next');
+    if (step === null) {
+      await new Promise((resolve) => setTimeout(resolve, 25));
+      continue;
+    }
+    await run(step);
+  }
+}
+
+void drive();

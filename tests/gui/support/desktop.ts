@@ -1,0 +1,269 @@
+// A private X display for desktop tests: Xvfb (started with -displayfd, so parallel runs never
+// pick the same number) with openbox as window manager, temporary HOME and XDG folders, and
+// helpers to launch a program on it, find its window and read its X properties.
+
+import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+
+export interface Desktop {
+  /** e.g. ":3" */
+  readonly display: string;
+  /** A clean environment for programs on this display: PATH, DISPLAY, HOME and XDG folders. */
+  readonly env: NodeJS.ProcessEnv;
+  /** The temporary folder that holds HOME and the XDG folders; removed by stop(). */
+  readonly root: string;
+  readonly folders: { home: string; data: string; config: string; cache: string; runtime: string };
+  /** Runs an X client (xprop, xdotool, ...) on this display and returns its standard output. */
+  x(command: string, args: string[]): Promise<string>;
+  /** Ends every launched program still running, then openbox and Xvfb, and removes `root`. */
+  stop(): Promise<void>;
+  /** Programs launched on this display (for stop()). */
+  readonly launched: Set<Launched>;
+}
+
+export interface Exit {
+  code: number | null;
+  signal: NodeJS.Signals | null;
+}
+
+export interface Launched {
+  readonly proc: ChildProcess;
+  /** Resolves when the process has ended. */
+  readonly exit: Promise<Exit>;
+  /** Standard output and error as collected so far. */
+  stdout(): string;
+  stderr(): string;
+  /** Resolves with the id of its first visible top-level window, as xdotool prints it. */
+  windowId(timeoutMs?: number): Promise<string>;
+  /** Ends it (SIGTERM, then SIGKILL) if it still runs. */
+  kill(): Promise<void>;
+}
+
+export interface LaunchOptions {
+  env?: NodeJS.ProcessEnv;
+  args?: string[];
+  cwd?: string;
+}
+
+/** Polls `probe` until it gives a value other than undefined. */
+export async function waitFor<T>(
+  what: string,
+  probe: () => Promise<T | undefined> | T | undefined,
+  timeoutMs = 60_000,
+  intervalMs = 100,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
+
+function exitOf(proc: ChildProcess): Promise<Exit> {
+  return new Promise((resolve) => {
+    if (proc.exitCode !== null || proc.signalCode !== null) {
+      resolve({ code: proc.exitCode, signal: proc.signalCode });
+      return;
+    }
+    proc.once('exit', (code, signal) => resolve({ code, signal }));
+  });
+}
+
+async function endProcess(proc: ChildProcess, exit: Promise<Exit>): Promise<void> {
+  if (proc.exitCode !== null || proc.signalCode !== null) return;
+  proc.kill('SIGTERM');
+  const ended = await Promise.race([
+    exit.then(() => true),
+    new Promise<boolean>((resolve) => setTimeout(() => resolve(false), 5_000)),
+  ]);
+  if (!ended) {
+    proc.kill('SIGKILL');
+    await exit;
+  }
+}
+
+function readDisplayNumber(xvfb: ChildProcess): Promise<string> {
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const pipe = xvfb.stdio[3] as NodeJS.ReadableStream;
+    pipe.on('data', (chunk: Buffer) => {
+      text += chunk.toString();
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb ended with ${code} before naming a display`)));
+  });
+}
+
+export async function startDesktop(screen = '1280x1024x24'): Promise<Desktop> {
+  const root = mkdtempSync(join(tmpdir(), 'horalia-gui-'));
+  const folders = {
+    home: join(root, 'home'),
+    data: join(root, 'data'),
+    config: join(root, 'config'),
+    cache: join(root, 'cache'),
+    runtime: join(root, 'runtime'),
+  };
+  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
+
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const xvfbExit = exitOf(xvfb);
+  const display = `:${await readDisplayNumber(xvfb)}`;
+
+  const env: NodeJS.ProcessEnv = {
+    PATH: process.env.PATH,
+    LANG: 'C.UTF-8',
+    DISPLAY: display,
+    HOME: folders.home,
+    XDG_DATA_HOME: folders.data,
+    XDG_CONFIG_HOME: folders.config,
+    XDG_CACHE_HOME: folders.cache,
+    XDG_RUNTIME_DIR: folders.runtime,
+  };
+  const x = async (command: string, args: string[]) =>
+    (await run(command, args, { env, maxBuffer: 64 * 1024 * 1024 })).stdout;
+
+  const openbox = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
+  const openboxExit = exitOf(openbox);
+  await waitFor('openbox to manage the display', async () => {
+    try {
+      const out = await x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+      return /window id # 0x[0-9a-f]+/.test(out) ? true : undefined;
+    } catch {
+      return undefined;
+    }
+  });
+
+  const launched = new Set<Launched>();
+  return {
+    display,
+    env,
+    root,
+    folders,
+    x,
+    launched,
+    async stop() {
+      for (const program of launched) await program.kill();
+      await endProcess(openbox, openboxExit);
+      await endProcess(xvfb, xvfbExit);
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Starts `bin` on the desktop (its env by default) and keeps its output. */
+export function launch(desktop: Desktop, bin: string, options: LaunchOptions = {}): Launched {
+  const proc = spawn(bin, options.args ?? [], {
+    env: options.env ?? desktop.env,
+    cwd: options.cwd ?? desktop.folders.home,
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  let out = '';
+  let err = '';
+  proc.stdout!.on('data', (chunk: Buffer) => (out += chunk.toString()));
+  proc.stderr!.on('data', (chunk: Buffer) => (err += chunk.toString()));
+  proc.stdin!.on('error', () => {}); // the program may end before reading everything
+  const exit = exitOf(proc);
+  const program: Launched = {
+    proc,
+    exit,
+    stdout: () => out,
+    stderr: () => err,
+    windowId: (timeoutMs = 60_000) =>
+      waitFor(
+        `a window of ${bin}`,
+        async () => {
+          if (proc.exitCode !== null) {
+            throw new Error(`${bin} ended with ${proc.exitCode}: ${err}`);
+          }
+          try {
+            const ids = await desktop.x('xdotool', ['search', '--onlyvisible', '--pid', `${proc.pid}`]);
+            return ids.trim().split('\n')[0] || undefined;
+          } catch {
+            return undefined; // none yet: xdotool exits with 1
+          }
+        },
+        timeoutMs,
+      ),
+    kill: async () => {
+      await endProcess(proc, exit);
+      desktop.launched.delete(program);
+    },
+  };
+  desktop.launched.add(program);
+  return program;
+}
+
+/** The atoms in a window's _NET_WM_STATE, e.g. ["_NET_WM_STATE_ABOVE"]. */
+export async function windowStates(desktop: Desktop, windowId: string): Promise<string[]> {
+  const out = await desktop.x('xprop', ['-id', windowId, '-notype', '_NET_WM_STATE']);
+  const list = out.split('=')[1] ?? '';
+  return list
+    .split(',')
+    .map((atom) => atom.trim())
+    .filter((atom) => atom.startsWith('_NET_WM_STATE_'));
+}
+
+/** A text property such as WM_NAME or _NET_WM_NAME, without its quotes. */
+export async function textProperty(desktop: Desktop, windowId: string, name: string): Promise<string> {
+  const out = await desktop.x('xprop', ['-id', windowId, '-notype', name]);
+  const match = /= "(.*)"\s*$/.exec(out);
+  if (!match) throw new Error(`no ${name} on ${windowId}: ${out}`);
+  return match[1]!;
+}
+
+/** The client area of a window: absolute position and size in pixels. */
+export async function geometry(
+  desktop: Desktop,
+  windowId: string,
+): Promise<{ x: number; y: number; width: number; height: number }> {
+  const out = await desktop.x('xwininfo', ['-id', windowId]);
+  const read = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)![1]);
+  return {
+    x: read('Absolute upper-left X'),
+    y: read('Absolute upper-left Y'),
+    width: read('Width'),
+    height: read('Height'),
+  };
+}
+
+/** The whole screen as raw RGB bytes. */
+export async function screenshot(
+  desktop: Desktop,
+): Promise<{ width: number; height: number; pixel(x: number, y: number): [number, number, number] }> {
+  const info = await desktop.x('xwininfo', ['-root']);
+  const width = Number(/Width:\s+(\d+)/.exec(info)![1]);
+  const height = Number(/Height:\s+(\d+)/.exec(info)![1]);
+  const { stdout } = await new Promise<{ stdout: Buffer }>((resolve, reject) => {
+    execFile(
+      'import',
+      ['-window', 'root', '-depth', '8', 'rgb:-'],
+      { env: desktop.env, encoding: 'buffer', maxBuffer: 64 * 1024 * 1024 },
+      (error, out) => (error ? reject(error) : resolve({ stdout: out })),
+    );
+  });
+  if (stdout.length !== width * height * 3) throw new Error(`screenshot of ${stdout.length} bytes`);
+  return {
+    width,
+    height,
+    pixel: (x, y) => {
+      const at = (y * width + x) * 3;
+      return [stdout[at]!, stdout[at + 1]!, stdout[at + 2]!];
+    },
+  };
+}
+
+/** A path the CTest registration passes in (see tests/gui/CMakeLists.txt). */
+export function requiredPath(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the desktop tests through CTest`);
+  return value;
+}
