@@ -1,0 +1,51 @@
+// One start of one program under the paint probe: time to the painted page,
+// then idle CPU and memory of its whole process tree, then the end of it all.
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { cpuTicks, endProcesses, processTree, pssKb, sleep, ticksBetween } from './proc_tree.mjs';
+
+const clockTicksPerSecond = 100; // USER_HZ on Linux
+
+/**
+ * program: { argv, env?, cleanUp? }; options: { probe, settleMs, idleMs, timeoutMs }.
+ * Resolves with { startupMs, idleCpuPercent, pssKb }.
+ */
+export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs }) {
+  const child = spawn(probe, ['-t', String(timeoutMs), '--', ...program.argv], {
+    env: { ...process.env, ...program.env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (chunk) => (errors += chunk));
+  const ended = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+  const firstLine = new Promise((resolve) => {
+    createInterface({ input: child.stdout }).once('line', resolve);
+  });
+  const outcome = await Promise.race([firstLine, ended.then((code) => ({ code }))]);
+  if (typeof outcome !== 'string') {
+    throw new Error(`${program.argv[0]}: probe ended with ${outcome.code}: ${errors.trim()}`);
+  }
+  const [pid, startupMs] = outcome.split(' ').map(Number);
+
+  try {
+    await sleep(settleMs);
+    const before = cpuTicks(processTree(pid));
+    const started = process.hrtime.bigint();
+    await sleep(idleMs);
+    const tree = processTree(pid);
+    const after = cpuTicks(tree);
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    return {
+      startupMs,
+      idleCpuPercent: (ticksBetween(before, after) / clockTicksPerSecond / seconds) * 100,
+      pssKb: pssKb(tree),
+      processes: tree.length,
+    };
+  } finally {
+    const tree = processTree(pid);
+    child.kill('SIGTERM'); // the probe ends the program's process group and waits for it
+    await Promise.race([ended, sleep(10000)]);
+    await endProcesses(processTree(pid).concat(tree));
+    await program.cleanUp?.();
+  }
+}
