@@ -154,7 +154,8 @@ export async function startDesktop(screen = '1280x1024x24'): Promise<Desktop> {
       for (const program of launched) await program.kill();
       await endProcess(openbox, openboxExit);
       await endProcess(xvfb, xvfbExit);
-      rmSync(root, { recursive: true, force: true });
+      // The web view's helper processes may still be finishing their last writes.
+      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
 }

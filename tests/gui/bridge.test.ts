@@ -1,0 +1,271 @@
+// The host bridge end to end: a test page of the test host calls through the real page-side
+// module, the real user script and message handler, into the real window.
+
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import {
+  requiredPath,
+  startDesktop,
+  textProperty,
+  waitFor,
+  windowStates,
+  type Desktop,
+} from './support/desktop';
+import { TestHostSession, type Report } from './support/testHost';
+
+const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
+
+/** Makes a recording program the default handler of the schemes the host may open. */
+function registerRecordingHandler(desktop: Desktop): string {
+  const record = join(desktop.root, 'opened.txt');
+  const script = join(desktop.root, 'record-opened');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  chmodSync(script, 0o755);
+  const applications = join(desktop.folders.data, 'applications');
+  mkdirSync(applications, { recursive: true });
+  const schemes = ['http', 'https', 'mailto', 'tel', 'ftp', 'file'];
+  writeFileSync(
+    join(applications, 'horalia-test-recorder.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Recorder',
+      `Exec=${script} %u`,
+      'NoDisplay=true',
+      `MimeType=${schemes.map((s) => `x-scheme-handler/${s}`).join(';')};`,
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(desktop.folders.config, 'mimeapps.list'),
+    ['[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=horalia-test-recorder.desktop`), ''].join(
+      '\n',
+    ),
+  );
+  return record;
+}
+
+function expectRefusal(report: Report, part: string) {
+  expect(report.resolved, JSON.stringify(report)).toBe(false);
+  expect(report.reasonType).toBe('string');
+  expect(report.value as string).toContain(part);
+}
+
+describe('the bridge in a page of the application', () => {
+  let desktop: Desktop;
+  let session: TestHostSession;
+  let ready: Report;
+  let windowId: string;
+  let opened: string;
+  let server: Server;
+  let serverRequests: string[];
+  let serverOrigin: string;
+
+  beforeAll(async () => {
+    desktop = await startDesktop();
+    opened = registerRecordingHandler(desktop);
+    serverRequests = [];
+    server = createServer((request, response) => {
+      serverRequests.push(request.url ?? '');
+      response.end('<!doctype html><title>elsewhere</title>');
+    });
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    serverOrigin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+    ({ session, ready, windowId } = await TestHostSession.start(desktop, testHostBin));
+  });
+
+  afterAll(async () => {
+    await desktop?.stop();
+    server?.close();
+  });
+
+  test('the bridge object is there before the page runs: frozen, with the window labels only', () => {
+    expect(ready.value).toMatchObject({
+      isDesktopHost: true,
+      frozen: true,
+      keys: ['post', 'windowLabel', 'windowLabels'],
+      windowLabel: 'main',
+      windowLabels: ['main'],
+      origin: 'horalia://localhost',
+      href: 'horalia://localhost/index.html',
+      // The module script and stylesheet came from the asset scheme.
+      background: 'rgb(42, 111, 59)',
+    });
+  });
+
+  test('setAlwaysOnTop(true) then (false) sets and clears _NET_WM_STATE_ABOVE, answering no value', async () => {
+    expect(await windowStates(desktop, windowId)).not.toContain('_NET_WM_STATE_ABOVE');
+    for (const onTop of [true, false]) {
+      const report = await session.step({ do: 'setAlwaysOnTop', onTop });
+      expect(report).toMatchObject({ resolved: true, value: null });
+      await waitFor(`_NET_WM_STATE_ABOVE ${onTop ? 'set' : 'cleared'}`, async () => {
+        const above = (await windowStates(desktop, windowId)).includes('_NET_WM_STATE_ABOVE');
+        return above === onTop ? true : undefined;
+      });
+    }
+  });
+
+  test('setAlwaysOnTop needs a boolean and a known window label', async () => {
+    for (const message of [
+      { kind: 'window', label: 'main', operation: 'setAlwaysOnTop', args: { onTop: 'yes' } },
+      { kind: 'window', label: 'main', operation: 'setAlwaysOnTop' },
+    ]) {
+      const report = await session.step({ do: 'post', message });
+      expect(report.value).toMatchObject({ resolved: false });
+    }
+    expectRefusal(await session.step({ do: 'setAlwaysOnTop', onTop: true, label: 'other' }), 'other');
+    expect(await windowStates(desktop, windowId)).not.toContain('_NET_WM_STATE_ABOVE');
+  });
+
+  test('setting the title and every other window change is refused; the window stays as it was', async () => {
+    const before = await desktop.x('xwininfo', ['-id', windowId]);
+    for (const [operation, args] of [
+      ['setTitle', { title: 'Taken over' }],
+      ['setSize', { width: 300, height: 300 }],
+      ['setPosition', { x: 0, y: 0 }],
+      ['minimize', {}],
+      ['maximize', {}],
+      ['hide', {}],
+      ['setDecorations', { decorations: false }],
+      ['close', {}],
+    ] as const) {
+      const report = await session.step({
+        do: 'post',
+        message: { kind: 'window', label: 'main', operation, args },
+      });
+      expect(report.value, operation).toEqual({
+        resolved: false,
+        value: `the window operation ${operation} is not allowed`,
+      });
+    }
+    expect(await textProperty(desktop, windowId, 'WM_NAME')).toBe('Horalia');
+    expect(await textProperty(desktop, windowId, '_NET_WM_NAME')).toBe('Horalia');
+    expect(await desktop.x('xwininfo', ['-id', windowId])).toBe(before);
+    expect(await windowStates(desktop, windowId)).toEqual([]);
+  });
+
+  test('the read-only window queries answer the current values', async () => {
+    const query = async (name: string) => {
+      const report = await session.step({ do: 'query', name });
+      expect(report.resolved, name).toBe(true);
+      return report.value;
+    };
+    expect(await query('title')).toBe('Horalia');
+    expect(await query('scaleFactor')).toBe(1);
+    expect(await query('innerSize')).toEqual({ width: 700, height: 670 });
+    const outer = (await query('outerSize')) as { width: number; height: number };
+    expect(outer.height).toBeGreaterThan(670);
+    expect(await query('isDecorated')).toBe(true);
+    expect(await query('isResizable')).toBe(true);
+    expect(await query('isVisible')).toBe(true);
+    expect(await query('isMaximized')).toBe(false);
+    expect(await query('isMinimized')).toBe(false);
+    expect(await query('isFullscreen')).toBe(false);
+    expect(typeof (await query('isFocused'))).toBe('boolean');
+    expect(['light', 'dark']).toContain(await query('theme'));
+    const monitors = (await query('availableMonitors')) as { size: unknown }[];
+    expect(monitors).toHaveLength(1);
+    expect(monitors[0]!.size).toEqual({ width: 1280, height: 1024 });
+    expect(await query('currentMonitor')).toEqual(monitors[0]);
+    const inner = (await query('innerPosition')) as { x: number; y: number };
+    const geometry = await desktop.x('xwininfo', ['-id', windowId]);
+    expect(geometry).toContain(`Absolute upper-left X:  ${inner.x}`);
+    expect(geometry).toContain(`Absolute upper-left Y:  ${inner.y}`);
+  });
+
+  test("a rejected command's reason is the JSON string itself, and resolved values arrive as JSON", async () => {
+    const missing = await session.step({ do: 'invoke', command: 'no_such_command', args: {} });
+    expect(missing).toMatchObject({
+      resolved: false,
+      reasonType: 'string',
+      value: 'command no_such_command not found',
+    });
+    const value = { text: 'ñ "quoted" </script>', list: [1, 2.5, null, true], nested: { a: {} } };
+    const echo = await session.step({ do: 'invoke', command: 'echo', args: value });
+    expect(echo).toMatchObject({ resolved: true, value });
+  });
+
+  test('malformed messages and services the host does not offer are refused, each with one answer', async () => {
+    const cases: [string | object, string][] = [
+      ['not json', 'is not JSON'],
+      ['[1,2]', 'not a JSON object'],
+      [{ kind: 'fs', operation: 'readFile', path: '/etc/passwd' }, 'offers no service fs'],
+      [{ kind: 'shell', operation: 'execute', program: 'sh' }, 'offers no service shell'],
+      [{ kind: 'dialog', operation: 'open' }, 'offers no service dialog'],
+      [{ kind: 'clipboard', operation: 'read' }, 'offers no service clipboard'],
+      [{ kind: 'app', operation: 'exit' }, 'not available'],
+    ];
+    for (const [message, part] of cases) {
+      const step = typeof message === 'string' ? { do: 'post', text: message } : { do: 'post', message };
+      const report = await session.step(step);
+      expect(report.resolved).toBe(true);
+      expect(report.value).toMatchObject({ resolved: false });
+      expect((report.value as { value: string }).value).toContain(part);
+    }
+  });
+
+  test("the application's name and version", async () => {
+    expect(await session.step({ do: 'app' })).toMatchObject({
+      resolved: true,
+      value: { name: 'horalia', version: '1.0.0' },
+    });
+  });
+
+  test('events the page emits come back to the pages of the application', async () => {
+    await session.step({ do: 'listen', event: 'greeting' });
+    const payload = { text: 'hola', n: 3 };
+    expect(await session.step({ do: 'emit', event: 'greeting', payload })).toMatchObject({
+      resolved: true,
+      value: null,
+    });
+    const [event] = await session.waitForEvent('greeting');
+    expect(event!.payload).toEqual(payload);
+  });
+
+  test('the asset scheme serves only what the table holds', async () => {
+    // (Its content types show in the ready probe: the stylesheet applied, the module ran.)
+    expect(await session.step({ do: 'fetch', url: '/driver.css' })).toMatchObject({
+      value: { status: 200 },
+    });
+    const missing = await session.step({ do: 'fetch', url: '/nothing-here.js' });
+    expect(missing.value).toHaveProperty('failed');
+  });
+
+  test('the web view never leaves the application: navigations and new windows elsewhere go nowhere', async () => {
+    await session.step({ do: 'navigate', url: `${serverOrigin}/navigated` });
+    await session.step({ do: 'openWindow', url: `${serverOrigin}/opened` });
+    await session.step({ do: 'navigate', url: 'file:///etc/hostname' });
+    // Still the same page, still answering.
+    for (let i = 0; i < 5; i++) {
+      const probe = await session.step({ do: 'probe' });
+      expect(probe.value).toMatchObject({ href: 'horalia://localhost/index.html' });
+    }
+    expect(serverRequests).toEqual([]);
+    const windows = await desktop.x('xdotool', ['search', '--onlyvisible', '--pid', `${session.program.proc.pid}`]);
+    expect(windows.trim().split('\n')).toHaveLength(1);
+  });
+
+  test('open hands exactly the addresses the link pattern accepts to the default handler', async () => {
+    const refused = ['https://a', 'tel:1', 'https://.ab', 'ftp://ab', 'file:///C:/x', 'HTTPS://ab', 'mailto:a', ''];
+    const accepted = ['https://ab', 'tel:12', 'mailto:ab', 'https://ñb', 'http://ab/x?y=1&z=2;echo hi'];
+    for (const address of refused) {
+      expectRefusal(await session.step({ do: 'open', address }), 'may not be opened');
+    }
+    for (const address of accepted) {
+      expect(await session.step({ do: 'open', address }), address).toMatchObject({
+        resolved: true,
+        value: null,
+      });
+    }
+    // The handler runs on its own; refusals were answered before any of it started.
+    const lines = await waitFor('the handler to record every accepted address', () => {
+      if (!existsSync(opened)) return undefined;
+      const recorded = readFileSync(opened, 'utf8').split('\n').filter(Boolean);
+      return recorded.length >= accepted.length ? recorded : undefined;
+    });
+    expect([...lines].sort()).toEqual([...accepted].sort());
+  });
+});
