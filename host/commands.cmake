@@ -24,3 +24,8 @@ if(HORALIA_FUZZ)
     PUBLIC -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(horalia_commands PUBLIC -fsanitize=address,undefined)
 endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (HORALIA_FUZZ OR HORALIA_SANITIZE))
+  target_compile_options(horalia_commands PUBLIC
+    -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/rapidjson_sanitizer_ignorelist.txt)
+endif()

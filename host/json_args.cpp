@@ -1,6 +1,7 @@
 #include "host/json_args.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -78,9 +79,8 @@ std::string_view describe(rapidjson::ParseErrorCode code) {
 // Whether UTF-8 produced by the reader holds an encoded surrogate (ED A0..BF). Input strings are
 // validated, but the reader lets a lone low-surrogate escape such as \uDC00 through as one.
 bool holds_surrogate(const char* text, SizeType length) {
-  const char* end = text + length;
-  for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '\xED', end - p))); ++p) {
-    if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0) return true;
+  for (SizeType i = 0; i + 1 < length; ++i) {
+    if (text[i] == '\xED' && static_cast<unsigned char>(text[i + 1]) >= 0xA0) return true;
   }
   return false;
 }
@@ -176,7 +176,7 @@ class ArgumentFinder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Ar
   template <typename Value>
   bool take(Value&& value) {
     if (value_is_next_) {
-      value_ = JsonValue(std::forward<Value>(value));
+      value_.emplace(std::forward<Value>(value));
       value_is_next_ = false;
     }
     return true;
@@ -206,16 +206,52 @@ ArgLookup malformed(std::string problem) {
   return {ArgLookup::Outcome::malformed, JsonNull{}, std::move(problem)};
 }
 
+// The text a page sends for a call with one integer argument, {"<key>":<integer>} with nothing
+// else, read directly: the general reader costs several times the date conversion itself. The
+// key needs no escaping, and only integers that surely fit 64 bits signed are taken here
+// (at most 19 digits, no leading zero, not -0); every other text goes to the reader, which
+// gives the same value for any text that matches.
+std::optional<std::int64_t> compact_integer_member(std::string_view json, std::string_view key) {
+  if (json.size() < key.size() + 6 || json[0] != '{' || json[1] != '"' ||
+      json.substr(2, key.size()) != key || json.substr(2 + key.size(), 2) != "\":" ||
+      json.back() != '}') {
+    return std::nullopt;
+  }
+  std::string_view number = json.substr(key.size() + 4, json.size() - key.size() - 5);
+  const bool negative = !number.empty() && number.front() == '-';
+  if (negative) number.remove_prefix(1);
+  if (number.empty() || number.size() > 19 || (number[0] == '0' && number.size() > 1)) {
+    return std::nullopt;
+  }
+  std::uint64_t magnitude = 0;
+  for (const char c : number) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return std::nullopt;
+    magnitude = magnitude * 10 + digit;  // 19 digits stay below 2^64
+  }
+  constexpr auto kMaxSigned = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (negative) {
+    if (magnitude == 0 || magnitude > kMaxSigned + 1) return std::nullopt;
+    return static_cast<std::int64_t>(std::uint64_t{0} - magnitude);
+  }
+  if (magnitude > kMaxSigned) return std::nullopt;
+  return static_cast<std::int64_t>(magnitude);
+}
+
 }  // namespace
 
 ArgLookup find_argument(std::string_view args_json, std::string_view key) {
   if (args_json.empty()) return {ArgLookup::Outcome::missing, JsonNull{}, {}};
+  if (const std::optional<std::int64_t> integer = compact_integer_member(args_json, key)) {
+    return {ArgLookup::Outcome::found, *integer, {}};
+  }
   // The reader counts string lengths in 32 bits.
   if (args_json.size() >= std::numeric_limits<SizeType>::max()) {
     return malformed("text longer than 4 GiB");
   }
   if (const void* nul = std::memchr(args_json.data(), '\0', args_json.size())) {
-    return malformed(at_offset("NUL byte", static_cast<const char*>(nul) - args_json.data()));
+    const auto offset = static_cast<std::size_t>(static_cast<const char*>(nul) - args_json.data());
+    return malformed(at_offset("NUL byte", offset));
   }
 
   rapidjson::MemoryStream stream(args_json.data(), args_json.size());

@@ -47,26 +47,36 @@ bool is_too_large(std::string_view token) {
 std::optional<JsonValue> read_json_number(std::string_view token) {
   const bool negative = token.front() == '-';
   const std::string_view digits = token.substr(negative ? 1 : 0);
-  const bool written_as_integer = digits.find_first_of(".eE") == std::string_view::npos;
 
-  if (written_as_integer && !(negative && digits == "0")) {
-    std::uint64_t magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    if (error == std::errc{}) {
-      constexpr auto kMaxSigned =
-          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-      if (!negative && magnitude <= kMaxSigned)
-        return JsonValue(static_cast<std::int64_t>(magnitude));
-      if (!negative) return JsonValue(magnitude);
-      if (magnitude <= kMaxSigned + 1) {
-        // Negated in unsigned arithmetic, so -2^63 comes out without signed overflow.
-        return JsonValue(static_cast<std::int64_t>(std::uint64_t{0} - magnitude));
-      }
+  // One pass: the integer's magnitude while it fits 64 bits, and whether the text has a fraction
+  // or an exponent (the grammar is already checked, so anything but a digit is one of those).
+  std::uint64_t magnitude = 0;
+  bool written_as_integer = true;
+  bool fits = true;
+  for (const char c : digits) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) {
+      written_as_integer = false;
+      break;
     }
-    // Beyond 64 bits: read as a double below.
+    fits = fits && !__builtin_mul_overflow(magnitude, 10u, &magnitude) &&
+           !__builtin_add_overflow(magnitude, digit, &magnitude);
   }
 
+  if (written_as_integer && fits && !(negative && magnitude == 0)) {
+    constexpr auto kMaxSigned =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!negative && magnitude <= kMaxSigned) {
+      return JsonValue(static_cast<std::int64_t>(magnitude));
+    }
+    if (!negative) return JsonValue(magnitude);
+    if (magnitude <= kMaxSigned + 1) {
+      // Negated in unsigned arithmetic, so -2^63 comes out without signed overflow.
+      return JsonValue(static_cast<std::int64_t>(std::uint64_t{0} - magnitude));
+    }
+  }
+
+  // -0, a fraction, an exponent, or an integer beyond 64 bits: a double.
   double value = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
   if (error == std::errc::result_out_of_range) {

@@ -51,6 +51,66 @@ TEST(FindArgument, ReadsAMillionLevelsOfNestingWithoutRecursion) {
   EXPECT_EQ(lookup.outcome, ArgLookup::Outcome::malformed);
 }
 
+// The compact text a page sends is read on a shorter path; it must agree with the full reader,
+// which reads the same member once whitespace is added.
+TEST(FindArgument, ReadsCompactIntegerMembersAsTheFullReaderDoes) {
+  for (const std::string number : {"0",
+                                   "-0",
+                                   "7",
+                                   "-7",
+                                   "1999",
+                                   "-1500",
+                                   "1700000000000",
+                                   "01",
+                                   "-01",
+                                   "00",
+                                   "-",
+                                   "1.5",
+                                   "1e3",
+                                   "12a",
+                                   "",
+                                   " 5",
+                                   "9223372036854775807",
+                                   "-9223372036854775808",
+                                   "9223372036854775808",
+                                   "-9223372036854775809",
+                                   "9999999999999999999",
+                                   "18446744073709551615",
+                                   "18446744073709551616",
+                                   "99999999999999999999",
+                                   "8210266876799999",
+                                   "8210266876800000",
+                                   "-8334601228800999",
+                                   "-8334601228801000",
+                                   "\"5\"",
+                                   "null",
+                                   "[1]"}) {
+    const std::string compact = R"({"timestamp":)" + number + "}";
+    const std::string spaced = R"( { "timestamp" : )" + number + " } ";
+    const Answer from_compact = dispatch_command("convert_timestamp_to_date", compact);
+    const Answer from_spaced = dispatch_command("convert_timestamp_to_date", spaced);
+    EXPECT_EQ(from_compact.resolved, from_spaced.resolved) << number;
+    // Texts that are not JSON differ only in the offset of the problem.
+    if (find_argument(spaced, "timestamp").outcome == ArgLookup::Outcome::malformed) continue;
+    EXPECT_EQ(from_compact.json, from_spaced.json) << number;
+    EXPECT_EQ(dispatch_command("greet", R"({"name":)" + number + "}").json,
+              dispatch_command("greet", R"({ "name" : )" + number + "}").json)
+        << number;
+  }
+  EXPECT_EQ(dispatch_command("convert_timestamp_to_date", R"({"timestamp":-1500})").json,
+            R"("1969-12-31 23:59:59")");
+  // Other keys and shapes do not take the short path.
+  EXPECT_EQ(find_argument(R"({"timestamps":1})", "timestamp").outcome, ArgLookup::Outcome::missing);
+  EXPECT_EQ(find_argument(R"({"timestamp":1})", "timestam").outcome, ArgLookup::Outcome::missing);
+  EXPECT_EQ(find_argument(R"({"timestamp":1}})", "timestamp").outcome,
+            ArgLookup::Outcome::malformed);
+  EXPECT_EQ(find_argument(R"({"timestamp":1,"timestamp":2})", "timestamp").outcome,
+            ArgLookup::Outcome::found);
+  EXPECT_EQ(
+      std::get<std::int64_t>(find_argument(R"({"timestamp":1,"timestamp":2})", "timestamp").value),
+      2);
+}
+
 TEST(FindArgument, KeepsTheLastOfRepeatedKeys) {
   const ArgLookup lookup = find_argument(R"({"name":1,"name":"b","other":2})", "name");
   ASSERT_EQ(lookup.outcome, ArgLookup::Outcome::found);
