@@ -142,6 +142,17 @@ bool is_app_page(std::string_view page_address, std::string_view app_origin) {
   return origin && *origin == app_origin;
 }
 
+std::string user_script_pattern(std::string_view origin) {
+  std::string pattern(origin);
+  const std::size_t host_start = pattern.find("://");
+  const std::size_t colon = pattern.rfind(':');
+  if (host_start != std::string::npos && colon > host_start + 2 && pattern.back() != ']' &&
+      pattern.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+    pattern.erase(colon);
+  }
+  return pattern + "/*";
+}
+
 Answer answer_message(std::string_view message, std::string_view page_address,
                       const BridgeServices& services) {
   std::string origin = app_origin(services.context);

@@ -46,6 +46,11 @@ struct BridgeServices {
 // Whether a page at `page_address` may use the bridge: its origin must be `app_origin`.
 bool is_app_page(std::string_view page_address, std::string_view app_origin);
 
+// The pattern that limits the bridge's user script to pages of `origin`: "scheme://host/*". The
+// web view's patterns cannot name a port, so in a development build the script may appear on
+// other ports of the same host; answer_message still refuses them.
+std::string user_script_pattern(std::string_view origin);
+
 // The one answer to `message`, which the page sent from `page_address`.
 Answer answer_message(std::string_view message, std::string_view page_address,
                       const BridgeServices& services);

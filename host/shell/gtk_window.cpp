@@ -78,7 +78,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
   std::vector<std::string> labels;
   for (const auto& window : owner_.context().configuration.windows) labels.push_back(window.label);
   const std::string script_text = bridge_script(settings_.label, labels);
-  const std::string allowed = origin + "/*";
+  const std::string allowed = user_script_pattern(origin);
   const char* allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script =
       webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

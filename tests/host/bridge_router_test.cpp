@@ -223,6 +223,13 @@ TEST_F(BridgeRouterTest, MalformedMessagesAndUnknownServicesAreRefused) {
   expect_refused(send(std::string(200000, '[')), "not JSON");
 }
 
+TEST(BridgeScript, ItsPatternNamesSchemeAndHost) {
+  EXPECT_EQ(user_script_pattern("horalia://localhost"), "horalia://localhost/*");
+  EXPECT_EQ(user_script_pattern("http://127.0.0.1:1420"), "http://127.0.0.1/*");
+  EXPECT_EQ(user_script_pattern("http://[::1]:1420"), "http://[::1]/*");
+  EXPECT_EQ(user_script_pattern("http://[::1]"), "http://[::1]/*");
+}
+
 TEST(BridgeReply, CarriesTheAnswerAsData) {
   EXPECT_EQ(reply_text({true, "null"}), R"({"resolved":true,"value":null})");
   EXPECT_EQ(reply_text({false, "\"no\""}), R"({"resolved":false,"value":"no"})");
