@@ -6,6 +6,7 @@
 set -euo pipefail
 package=$1 description=$2 version=$3
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=SCRIPTDIR/package_layout.sh
 source "$here/package_layout.sh"
 
 work="$(mktemp -d)"
@@ -71,7 +72,7 @@ computed=$(cd "$work" && dpkg-shlibdeps -O "$root/usr/bin/horalia") ||
 computed=${computed#shlibs:Depends=}
 expect_equal "Depends" "$(field Depends)" "$computed"
 for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0; do
-  [[ ",$(field Depends | tr -d ' ')," =~ ,$library[,\ \(] ]] || fail "Depends lacks $library"
+  [[ ",$(field Depends | tr -d ' ')," =~ ,${library}[,\(] ]] || fail "Depends lacks $library"
 done
 echo "ok: Depends names libc6, libgtk-3-0 and libwebkit2gtk-4.1-0"
 

@@ -8,6 +8,7 @@
 set -euo pipefail
 package=$(realpath "$1")
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=SCRIPTDIR/package_layout.sh
 source "$here/package_layout.sh"
 
 skip() {
@@ -32,7 +33,7 @@ apt_options=(-y --no-install-recommends -o DPkg::Lock::Timeout=300)
 # not take back dependencies that the install brought in.
 others=$(apt-get install --simulate "${apt_options[@]}" "$package" 2>/dev/null |
   awk '$1 == "Inst" && $2 != "horalia" { print $2 }')
-[ -z "$others" ] || skip "installing would also bring in: $(echo $others)"
+[ -z "$others" ] || skip "installing would also bring in: ${others//$'\n'/ }"
 
 work="$(mktemp -d)"
 installed_by_us=0
@@ -77,7 +78,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -95,7 +97,7 @@ HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
   XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$work/runtime \
   horalia >"$work/horalia.log" 2>&1 &
 app_pid=$!
-pids+=($app_pid)
+pids+=("$app_pid")
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Horalia$' | head -n 1) ||
   fail "no window titled Horalia appeared; horalia said: $(cat "$work/horalia.log")"

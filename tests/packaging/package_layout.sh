@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Shared by the package checks: what the Debian package must hold, and a way
 # to stop with a clear message. Sourced, not run.
 
