@@ -7,6 +7,8 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
+  geometry,
+  launch,
   requiredPath,
   startDesktop,
   textProperty,
@@ -17,6 +19,7 @@ import {
 import { TestHostSession, type Report } from './support/testHost';
 
 const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
+const dragSourceBin = requiredPath('HORALIA_DRAG_SOURCE_BIN');
 
 /** Makes a recording program the default handler of the schemes the host may open. */
 function registerRecordingHandler(desktop: Desktop): string {
@@ -267,5 +270,34 @@ describe('the bridge in a page of the application', () => {
       return recorded.length >= accepted.length ? recorded : undefined;
     });
     expect([...lines].sort()).toEqual([...accepted].sort());
+  });
+
+  test('files dropped on the window reach the page as a file-drop event, and the page stays', async () => {
+    await session.step({ do: 'listen', event: 'file-drop' });
+    const files = [join(desktop.root, 'dropped one.txt'), join(desktop.root, 'ñ.txt')];
+    for (const file of files) writeFileSync(file, 'x');
+    const source = launch(desktop, dragSourceBin, { args: files });
+    const sourceId = await source.windowId();
+    await desktop.x('xdotool', ['windowmove', '--sync', sourceId, '0', '0']);
+    await desktop.x('xdotool', ['windowmove', '--sync', windowId, '400', '100']);
+    const from = await geometry(desktop, sourceId);
+    const to = await geometry(desktop, windowId);
+    const [startX, startY] = [from.x + 80, from.y + 80];
+    const [endX, endY] = [to.x + to.width / 2, to.y + to.height / 2];
+    await desktop.x('xdotool', ['mousemove', '--sync', `${startX}`, `${startY}`]);
+    await desktop.x('xdotool', ['mousedown', '1']);
+    // Small steps: the toolkit starts a drag only after the pointer has moved a little.
+    for (let i = 1; i <= 12; i++) {
+      const x = Math.round(startX + ((endX - startX) * i) / 12);
+      const y = Math.round(startY + ((endY - startY) * i) / 12);
+      await desktop.x('xdotool', ['mousemove', `${x}`, `${y}`, 'sleep', '0.05']);
+    }
+    await desktop.x('xdotool', ['mouseup', '1']);
+    const [drop] = await session.waitForEvent('file-drop');
+    expect(drop!.payload).toEqual({ paths: files });
+    expect((await session.step({ do: 'probe' })).value).toMatchObject({
+      href: 'horalia://localhost/index.html',
+    });
+    await source.kill();
   });
 });

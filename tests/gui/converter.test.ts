@@ -1,0 +1,182 @@
+// The converter screen inside the real desktop host: typed with the X keyboard, clicked with
+// the X pointer, read back from the CLIPBOARD selection and the window manager's state.
+
+import { rmSync } from 'node:fs';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import {
+  geometry,
+  launch,
+  screenshot,
+  startDesktop,
+  waitFor,
+  windowStates,
+  type Desktop,
+  type Launched,
+} from './support/desktop';
+
+const appBin = process.env.HORALIA_APP_BIN ?? '';
+
+// Corner buttons are fixed 0.75rem from the viewport's corners and 24px wide, whatever the engine
+// makes of the rest of the layout; everything else is reached with the keyboard.
+const RESET_AT = { x: 24, y: 24 };
+const PIN_AT = { x: 700 - 24, y: 24 };
+
+describe.runIf(appBin)('the converter screen in the desktop host', () => {
+  let desktop: Desktop;
+  let app: Launched;
+  let windowId: string;
+  let area: { x: number; y: number; width: number; height: number };
+
+  const xdotool = (...args: string[]) => desktop.x('xdotool', args);
+  const clickAt = (at: { x: number; y: number }, button = '1') =>
+    xdotool('mousemove', `${area.x + at.x}`, `${area.y + at.y}`, 'click', button);
+  const press = (...keys: string[]) => xdotool('key', '--delay', '60', ...keys);
+
+  async function clipboard(): Promise<string> {
+    try {
+      return await desktop.x('xclip', ['-o', '-selection', 'clipboard']);
+    } catch {
+      return ''; // nothing owns the selection yet
+    }
+  }
+
+  /** Replaces the focused field's text with `text`, key by key. */
+  async function typeInFocused(text: string) {
+    await press('ctrl+a', 'BackSpace');
+    await xdotool('type', '--delay', '60', text);
+  }
+
+  /** Clicks the corner reset, which also puts the keyboard's starting point at the top. */
+  async function resetAndFocusYear() {
+    await clickAt(RESET_AT);
+    await press('Tab', 'Tab'); // the pin, then "Año"
+  }
+
+  /** Viewable override-redirect windows: the kind every popup menu is drawn in. */
+  async function popupWindows(): Promise<string[]> {
+    const tree = await desktop.x('xwininfo', ['-root', '-children']);
+    const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((match) => match[1]!);
+    const popups: string[] = [];
+    for (const id of ids) {
+      const info = await desktop.x('xwininfo', ['-id', id]).catch(() => '');
+      if (/Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info)) popups.push(id);
+    }
+    return popups;
+  }
+
+  beforeAll(async () => {
+    desktop = await startDesktop();
+    app = launch(desktop, appBin, { env: { ...desktop.env, TZ: 'America/New_York' } });
+    windowId = await app.windowId();
+    area = await geometry(desktop, windowId);
+    // Wait for the page itself: its background in the corner and the pin icon drawn on it.
+    await waitFor(
+      'the screen to paint',
+      async () => {
+        const shot = await screenshot(desktop);
+        if (shot.pixel(area.x + 2, area.y + area.height - 3).join() !== '8,9,13') return undefined;
+        for (let dx = -8; dx <= 8; dx++) {
+          const [r, g, b] = shot.pixel(area.x + PIN_AT.x + dx, area.y + PIN_AT.y);
+          if (r > 100 && g > 100 && b > 100) return true;
+        }
+        return undefined;
+      },
+      90_000,
+      500,
+    );
+  });
+
+  afterAll(async () => {
+    if (!desktop) return;
+    try {
+      await desktop.stop();
+    } catch {
+      // The web view's helper processes may still be writing their cache as the folder goes.
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      rmSync(desktop.root, { recursive: true, force: true, maxRetries: 5 });
+    }
+  });
+
+  test('typed date fields, Enter and the copy button put the milliseconds on the clipboard', async () => {
+    await resetAndFocusYear();
+    // 02:30 is skipped in New York that day: the local time reads 03:30.
+    const fields = ['2024', '3', '10', '2', '30', '0'];
+    for (const [i, text] of fields.entries()) {
+      await typeInFocused(text);
+      if (i < fields.length - 1) await press('Tab');
+    }
+    await press('Return');
+    await press('Tab', 'Tab', 'space'); // past "Convertir" to "Copiar"
+    await waitFor('the timestamp on the clipboard', async () =>
+      (await clipboard()) === '1710055800000' ? true : undefined,
+    );
+  });
+
+  test('a typed timestamp, Enter and the copy button put the local date text on the clipboard', async () => {
+    await resetAndFocusYear();
+    await press('Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab'); // to the timestamp field
+    await typeInFocused('1730615400000');
+    await press('Return');
+    await press('Tab', 'Tab', 'space');
+    // The second 01:30 of that day, an hour after the first, reads the same.
+    await waitFor('the date text on the clipboard', async () =>
+      (await clipboard()) === '2024-11-03 01:30:00' ? true : undefined,
+    );
+  });
+
+  test('the corner reset loads the current instant, milliseconds included', async () => {
+    const before = Date.now();
+    await resetAndFocusYear();
+    await press('Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'space'); // Mes ... Convertir, Copiar
+    const copied = await waitFor('a timestamp on the clipboard', async () => {
+      const text = await clipboard();
+      return /^\d+$/.test(text) && text !== '1710055800000' ? text : undefined;
+    });
+    const after = Date.now();
+    expect(Number(copied)).toBeGreaterThanOrEqual(before);
+    expect(Number(copied)).toBeLessThanOrEqual(after);
+  });
+
+  test('the pin button keeps the window above others and a second click lets it go', async () => {
+    expect(await windowStates(desktop, windowId)).not.toContain('_NET_WM_STATE_ABOVE');
+    await clickAt(PIN_AT);
+    await waitFor('the window to be kept above', async () =>
+      (await windowStates(desktop, windowId)).includes('_NET_WM_STATE_ABOVE') ? true : undefined,
+    );
+    await clickAt(PIN_AT);
+    await waitFor('the window to be let go', async () =>
+      (await windowStates(desktop, windowId)).includes('_NET_WM_STATE_ABOVE') ? undefined : true,
+    );
+  });
+
+  test('a right click anywhere on the page opens no menu', async () => {
+    // The same check sees the window manager's own menu on the title bar.
+    const before = await popupWindows();
+    await xdotool('mousemove', `${area.x + 100}`, `${area.y - 8}`, 'click', '3');
+    const managerMenu = await waitFor('the title-bar menu', async () => {
+      const now = await popupWindows();
+      return now.some((id) => !before.includes(id)) ? true : undefined;
+    }, 10_000);
+    expect(managerMenu).toBe(true);
+    await press('Escape');
+    const settled = await waitFor('the title-bar menu to close', async () => {
+      const now = await popupWindows();
+      return now.every((id) => before.includes(id)) ? now : undefined;
+    }, 10_000);
+
+    await resetAndFocusYear();
+    for (const at of [
+      { x: 350, y: 150 }, // the date fields' row
+      { x: 350, y: 230 }, // the first result
+      { x: 350, y: 372 }, // the timestamp field's row
+      { x: 350, y: 520 }, // empty page
+      { x: 350, y: 630 }, // the footer
+    ]) {
+      await clickAt(at, '3');
+    }
+    await press('shift+F10', 'Menu'); // the keyboard's own ways to ask for one
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    expect((await popupWindows()).filter((id) => !settled.includes(id))).toEqual([]);
+    await press('Escape');
+  });
+});
