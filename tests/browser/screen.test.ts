@@ -144,7 +144,7 @@ describe('the web version', () => {
 
   it('writes the artefact screenshot at 700×670', async () => {
     const { context, page } = await openPage({ timezoneId: 'America/New_York' });
-    await page.locator('form').first().press('Enter');
+    await field(page, 'Seg').press('Enter');
     await typeInto(page, 'Timestamp', '1700000000000');
     await field(page, 'Timestamp').press('Enter');
     await page.mouse.move(0, VIEWPORT.height - 1);

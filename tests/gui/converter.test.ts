@@ -52,16 +52,16 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
     await press('Tab', 'Tab'); // the pin, then "Año"
   }
 
-  /** Viewable override-redirect windows: the kind every popup menu is drawn in. */
-  async function popupWindows(): Promise<string[]> {
+  /** The viewable windows straight under the root: any menu, the toolkit's or the manager's, is one. */
+  async function shownTopLevels(): Promise<string[]> {
     const tree = await desktop.x('xwininfo', ['-root', '-children']);
     const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((match) => match[1]!);
-    const popups: string[] = [];
+    const shown: string[] = [];
     for (const id of ids) {
       const info = await desktop.x('xwininfo', ['-id', id]).catch(() => '');
-      if (/Map State: IsViewable/.test(info) && /Override Redirect State: yes/.test(info)) popups.push(id);
+      if (/Map State: IsViewable/.test(info)) shown.push(id);
     }
-    return popups;
+    return shown;
   }
 
   beforeAll(async () => {
@@ -151,16 +151,16 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
 
   test('a right click anywhere on the page opens no menu', async () => {
     // The same check sees the window manager's own menu on the title bar.
-    const before = await popupWindows();
+    const before = await shownTopLevels();
     await xdotool('mousemove', `${area.x + 100}`, `${area.y - 8}`, 'click', '3');
     const managerMenu = await waitFor('the title-bar menu', async () => {
-      const now = await popupWindows();
+      const now = await shownTopLevels();
       return now.some((id) => !before.includes(id)) ? true : undefined;
     }, 10_000);
     expect(managerMenu).toBe(true);
     await press('Escape');
     const settled = await waitFor('the title-bar menu to close', async () => {
-      const now = await popupWindows();
+      const now = await shownTopLevels();
       return now.every((id) => before.includes(id)) ? now : undefined;
     }, 10_000);
 
@@ -176,7 +176,7 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
     }
     await press('shift+F10', 'Menu'); // the keyboard's own ways to ask for one
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    expect((await popupWindows()).filter((id) => !settled.includes(id))).toEqual([]);
+    expect((await shownTopLevels()).filter((id) => !settled.includes(id))).toEqual([]);
     await press('Escape');
   });
 });
