@@ -68,6 +68,9 @@ class GtkApp final : public App, public WindowOwner {
     // Set again: initialising GDK derives a capitalised class from the program name.
     gdk_set_program_class(identifier.c_str());
 
+    // Rendering is WebKit's default. Where a GPU driver leaves the view blank, setting
+    // WEBKIT_DISABLE_DMABUF_RENDERER=1 in the environment is the known workaround; it is not set
+    // here because it costs every other machine its accelerated path.
     web_context_ = make_web_context(identifier);
     register_asset_scheme(web_context_.get(), context_->assets);
     g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(cancel_download), nullptr);

@@ -237,10 +237,11 @@ describe('the bridge in a page of the application', () => {
     expect(missing.value).toHaveProperty('failed');
   });
 
-  test('the web view never leaves the application: navigations and new windows elsewhere go nowhere', async () => {
+  test('the web view never leaves the application: navigations, frames and new windows elsewhere go nowhere', async () => {
     await session.step({ do: 'navigate', url: `${serverOrigin}/navigated` });
     await session.step({ do: 'openWindow', url: `${serverOrigin}/opened` });
     await session.step({ do: 'navigate', url: 'file:///etc/hostname' });
+    await session.step({ do: 'frame', url: `${serverOrigin}/framed` });
     // Still the same page, still answering.
     for (let i = 0; i < 5; i++) {
       const probe = await session.step({ do: 'probe' });

@@ -71,6 +71,12 @@ async function perform(step: Step): Promise<unknown> {
     case 'navigate':
       location.href = step.url as string;
       return null;
+    case 'frame': {
+      const frame = document.createElement('iframe');
+      frame.src = step.url as string;
+      document.body.append(frame);
+      return null;
+    }
     case 'openWindow':
       return window.open(step.url as string) === null ? 'no window' : 'a window';
     case 'fetch': {
