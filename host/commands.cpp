@@ -1,6 +1,7 @@
 #include "host/commands.hpp"
 
 #include <array>
+#include <new>
 #include <string>
 #include <variant>
 
@@ -103,13 +104,18 @@ Answer run(const Command& command, std::string_view args_json) {
 }  // namespace
 
 Answer dispatch_command(std::string_view command, std::string_view args_json) {
-  for (const Command& known : kCommands) {
-    if (command == known.name) return run(known, args_json);
+  try {
+    for (const Command& known : kCommands) {
+      if (command == known.name) return run(known, args_json);
+    }
+    std::string text = "command ";
+    text += command;
+    text += " not found";
+    return reject(text);
+  } catch (const std::bad_alloc&) {
+    // A huge name or argument text must not take the host down with it.
+    return {false, "\"not enough memory to answer the call\""};
   }
-  std::string text = "command ";
-  text += command;
-  text += " not found";
-  return reject(text);
 }
 
 }  // namespace horalia

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-// RapidJSON (Debian's rapidjson-dev): well kept, header-only, and its SAX reader lets us read
+// RapidJSON (Debian's rapidjson-dev): widely used, header-only, and its SAX reader lets us read
 // exactly what the commands need without building a document:
 // - kParseIterativeFlag parses with an explicit heap stack, so nesting a million levels deep
 //   cannot overflow the call stack;
@@ -14,7 +14,9 @@
 //   beyond-64-bit and fraction/exponent numbers are told apart here, not guessed from a double;
 // - kParseValidateEncodingFlag rejects ill-formed UTF-8 inside strings.
 // The text is read through a length-bounded MemoryStream; a NUL byte would read as the end of
-// the input there, so it is refused before parsing.
+// the input there, so it is refused before parsing. One known limit: the reader refuses as too
+// big a number whose exponent alone passes 308, even when its value is finite (0e400), a text
+// no page's JSON writer produces.
 #include <rapidjson/allocators.h>
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>

@@ -93,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answer.resolved) {
       require(looks_like_date(text));
     } else {
-      require(text.starts_with("invalid args `timestamp` for command `convert_timestamp_to_date`: ") ||
-              (text.starts_with("timestamp ") && text.ends_with(" is outside the representable range")));
+      require(
+          text.starts_with("invalid args `timestamp` for command `convert_timestamp_to_date`: ") ||
+          (text.starts_with("timestamp ") &&
+           text.ends_with(" is outside the representable range")));
     }
   } else {
     require(!answer.resolved && text.starts_with("command ") && text.ends_with(" not found"));

@@ -17,7 +17,7 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << "dispatch_command(\"" << c.command << "\", " << c.args_json << ")";
+  *os << testing::PrintToString(c.command) << " " << testing::PrintToString(c.args_json);
 }
 
 class DispatchCommand : public testing::TestWithParam<Case> {};

@@ -13,6 +13,8 @@ struct Layout {
   std::string text;
 };
 
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.text; }
+
 class FloatText : public testing::TestWithParam<Layout> {};
 
 TEST_P(FloatText, IsShortestRoundTripInItsLayout) {

@@ -12,6 +12,8 @@ struct Escaping {
   std::string json;
 };
 
+void PrintTo(const Escaping& e, std::ostream* os) { *os << testing::PrintToString(e.text); }
+
 class JsonString : public testing::TestWithParam<Escaping> {};
 
 TEST_P(JsonString, EscapesOnlyWhatJsonRequires) {
