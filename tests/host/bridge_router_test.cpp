@@ -28,7 +28,14 @@ class FakeWindow final : public BridgeWindow {
 
 class BridgeRouterTest : public ::testing::Test {
  protected:
-  BridgeRouterTest() : context_(std::move(*build_context(product_context_source()))) {}
+  BridgeRouterTest() : context_(built(false)) {}
+
+  // The product's context, served from the asset table or (`development`) the development server.
+  static Context built(bool development) {
+    ContextSource source = product_context_source();
+    source.use_dev_address = development;
+    return std::move(*build_context(source));
+  }
 
   Answer send(std::string_view message, std::string_view page = kAppPage) {
     BridgeServices services{
@@ -94,6 +101,17 @@ TEST_F(BridgeRouterTest, EveryCallFromAnotherOriginIsRefusedAndDoesNothing) {
   EXPECT_TRUE(window_.queried.empty());
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(emitted_.empty());
+}
+
+TEST_F(BridgeRouterTest, ADevelopmentContextServesTheDevelopmentOriginOnly) {
+  context_ = built(true);
+  const char* message = R"({"kind":"app","operation":"name"})";
+  EXPECT_TRUE(send(message, "http://127.0.0.1:1420/index.html").resolved);
+  EXPECT_TRUE(send(message, "http://127.0.0.1:1420/").resolved);
+  for (const char* page :
+       {kAppPage, "http://127.0.0.1:1421/", "http://localhost:1420/", "https://127.0.0.1:1420/"}) {
+    expect_refused(send(message, page), "serves only pages of http://127.0.0.1:1420");
+  }
 }
 
 TEST_F(BridgeRouterTest, CommandsGoToTheHandlerAsSentAndTheirAnswerComesBack) {

@@ -73,6 +73,11 @@ TEST(ProductContext, BuildAndSecuritySettings) {
   EXPECT_EQ(app_origin(product()), "horalia://localhost");
   EXPECT_EQ(start_address(product(), configuration.windows.front()),
             "horalia://localhost/index.html");
+#else
+  EXPECT_TRUE(configuration.build.use_dev_address);
+  EXPECT_EQ(app_origin(product()), "http://127.0.0.1:1420");
+  EXPECT_EQ(start_address(product(), configuration.windows.front()),
+            "http://127.0.0.1:1420/index.html");
 #endif
 }
 
