@@ -94,6 +94,9 @@ describe('the bridge in a page of the application', () => {
       windowLabels: ['main'],
       origin: 'horalia://localhost',
       href: 'horalia://localhost/index.html',
+      // A secure context, so the page's clipboard writes are available.
+      secure: true,
+      clipboard: true,
       // The module script and stylesheet came from the asset scheme.
       background: 'rgb(42, 111, 59)',
     });

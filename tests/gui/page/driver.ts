@@ -35,6 +35,8 @@ function probe() {
     windowLabel: bridge?.windowLabel ?? null,
     windowLabels: windowLabels(),
     origin: location.origin,
+    secure: window.isSecureContext,
+    clipboard: typeof navigator.clipboard?.writeText === 'function',
     href: location.href,
     background: getComputedStyle(document.body).backgroundColor,
   };
