@@ -94,7 +94,7 @@ Answer window_call(const rapidjson::Value& message, const BridgeServices& servic
     if (on_top == args->value.MemberEnd() || !on_top->value.IsBool()) {
       return refuse("setAlwaysOnTop needs the argument onTop, a boolean");
     }
-    window->set_always_on_top(on_top->value.GetBool());
+    if (auto error = window->set_always_on_top(on_top->value.GetBool())) return refuse(*error);
     return resolve("null");
   }
   if (std::find(kWindowQueries.begin(), kWindowQueries.end(), *operation) != kWindowQueries.end()) {

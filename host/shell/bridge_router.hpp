@@ -27,8 +27,8 @@ inline constexpr std::array<std::string_view, 17> kWindowQueries = {
 class BridgeWindow {
  public:
   virtual ~BridgeWindow() = default;
-  // Called on the main thread.
-  virtual void set_always_on_top(bool on_top) = 0;
+  // Called on the main thread. An error text when the window system cannot do it.
+  virtual std::optional<std::string> set_always_on_top(bool on_top) = 0;
   // The current value of one of kWindowQueries, as JSON text.
   virtual std::string query(std::string_view name) const = 0;
 };

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
 #include "host/shell/bridge_script.hpp"
 #include "host/web_address.hpp"
 
@@ -180,8 +185,17 @@ void NativeWindow::deliver_event(const std::string& event, const std::string& pa
                                                  nullptr, nullptr, nullptr, nullptr);
 }
 
-void NativeWindow::set_always_on_top(bool on_top) {
-  if (window_ != nullptr) gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
+std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
+  if (window_ == nullptr) return "the window is closed";
+    // GTK 3 honours keep-above only on X11 (XWayland included); elsewhere it would be ignored
+    // silently, and the page would show a pin that does nothing.
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(window_))) {
+    gtk_window_set_keep_above(GTK_WINDOW(window_), on_top);
+    return std::nullopt;
+  }
+#endif
+  return "keeping the window on top needs an X11 display (XWayland)";
 }
 
 std::string NativeWindow::query(std::string_view name) const {

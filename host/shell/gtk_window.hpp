@@ -44,7 +44,7 @@ class NativeWindow final : public BridgeWindow {
   // Hands an event to the page, if the page is of the application's own origin.
   void deliver_event(const std::string& event, const std::string& payload_json);
 
-  void set_always_on_top(bool on_top) override;
+  std::optional<std::string> set_always_on_top(bool on_top) override;
   std::string query(std::string_view name) const override;
 
  private:

@@ -17,7 +17,12 @@ constexpr const char* kAppPage = "horalia://localhost/index.html";
 
 class FakeWindow final : public BridgeWindow {
  public:
-  void set_always_on_top(bool on_top) override { on_top_calls.push_back(on_top); }
+  std::optional<std::string> set_always_on_top(bool on_top) override {
+    if (on_top_error) return on_top_error;
+    on_top_calls.push_back(on_top);
+    return std::nullopt;
+  }
+  std::optional<std::string> on_top_error;
   std::string query(std::string_view name) const override {
     queried.emplace_back(name);
     return name == "title" ? "\"Horalia\"" : "{\"width\":700,\"height\":670}";
@@ -155,6 +160,15 @@ TEST_F(BridgeRouterTest, SetAlwaysOnTopTakesABooleanAndAnswersNull) {
         "needs the argument onTop");
   }
   EXPECT_EQ(window_.on_top_calls.size(), 2u);
+}
+
+TEST_F(BridgeRouterTest, SetAlwaysOnTopIsRefusedWhereTheWindowSystemCannotDoIt) {
+  window_.on_top_error = "keeping the window on top needs an X11 display (XWayland)";
+  expect_refused(
+      send(
+          R"({"kind":"window","label":"main","operation":"setAlwaysOnTop","args":{"onTop":true}})"),
+      "needs an X11 display");
+  EXPECT_TRUE(window_.on_top_calls.empty());
 }
 
 TEST_F(BridgeRouterTest, ReadOnlyQueriesAnswerTheWindowsCurrentValue) {
