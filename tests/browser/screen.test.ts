@@ -482,6 +482,19 @@ describe('theme', () => {
     expect(Math.max(r, g, b)).toBeLessThan(40);
   });
 
+  it('lays the rim out ten times the button size beyond each edge', async () => {
+    const layout = await page.locator('.convert-button').first().evaluate((button) => {
+      const rim = button.querySelector<HTMLElement>('.convert-button-rim')!;
+      const { offsetWidth: width, offsetHeight: height } = button as HTMLElement;
+      return {
+        button: [width, height],
+        rim: [rim.offsetLeft, rim.offsetTop, rim.offsetWidth, rim.offsetHeight],
+      };
+    });
+    const [width, height] = layout.button;
+    expect(layout.rim).toEqual([-10 * width, -10 * height, 21 * width, 21 * height].map(Math.round));
+  });
+
   it('turns the rim by a transform animation from 0 to 360 degrees', async () => {
     const frames = await page
       .locator('.convert-button-rim')
