@@ -119,28 +119,70 @@ export function ConverterScreen() {
         <form className="date-form" onSubmit={convertDate}>
           <div className="field-row">
             <div className="date-field">
-              <NumberField label="Año" placeholder="YYYY" min={0} max={9999} value={year} onChange={setYear} />
+              <NumberField
+                label="Año"
+                placeholder="YYYY"
+                min={0}
+                max={9999}
+                value={year}
+                onChange={setYear}
+              />
             </div>
             <span className="field-separator">|</span>
             <div className="date-field">
-              <NumberField label="Mes" placeholder="MM" min={1} max={12} value={month} onChange={setMonth} />
+              <NumberField
+                label="Mes"
+                placeholder="MM"
+                min={1}
+                max={12}
+                value={month}
+                onChange={setMonth}
+              />
             </div>
             <span className="field-separator">|</span>
             <div className="date-field date-field-day">
-              <NumberField label="Día" placeholder="DD" min={1} max={31} value={day} onChange={setDay} />
+              <NumberField
+                label="Día"
+                placeholder="DD"
+                min={1}
+                max={31}
+                value={day}
+                onChange={setDay}
+              />
             </div>
           </div>
           <div className="field-row">
             <div className="date-field">
-              <NumberField label="Hora" placeholder="hh" min={0} max={23} value={hour} onChange={setHour} />
+              <NumberField
+                label="Hora"
+                placeholder="hh"
+                min={0}
+                max={23}
+                value={hour}
+                onChange={setHour}
+              />
             </div>
             <span className="field-separator">:</span>
             <div className="date-field">
-              <NumberField label="Min" placeholder="mm" min={0} max={59} value={minute} onChange={setMinute} />
+              <NumberField
+                label="Min"
+                placeholder="mm"
+                min={0}
+                max={59}
+                value={minute}
+                onChange={setMinute}
+              />
             </div>
             <span className="field-separator">:</span>
             <div className="date-field">
-              <NumberField label="Seg" placeholder="ss" min={0} max={59} value={second} onChange={setSecond} />
+              <NumberField
+                label="Seg"
+                placeholder="ss"
+                min={0}
+                max={59}
+                value={second}
+                onChange={setSecond}
+              />
             </div>
           </div>
           <div className="date-convert">
