@@ -10,6 +10,7 @@ import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { measureRoundTrips } from './harness/round_trip.mjs';
 import { pageAssetSizes, strippedBytes } from './harness/sizes.mjs';
+import { sleep } from './harness/proc_tree.mjs';
 import { measureStart } from './harness/startup_run.mjs';
 import { median } from './harness/stats.mjs';
 import { serveFolder } from './harness/static_server.mjs';
@@ -30,6 +31,7 @@ const { values: options } = parseArgs({
 const build = resolve(options.build);
 const dist = resolve(options.dist);
 const runs = Number(options.runs);
+const pauseMs = 1000;
 const roundTripRuns = Number(options['round-trips']);
 const timing = {
   probe: join(build, 'bench/desktop/probe/paint_probe'),
@@ -76,17 +78,20 @@ const programs = [
 const samples = Object.fromEntries(programs.map(({ name }) => [name, []]));
 const failures = Object.fromEntries(programs.map(({ name }) => [name, []]));
 
-// Round robin, so that whatever else the machine does weighs on all three alike. Round 0 is not
-// counted: it fills the file caches and starts the session's services for every program alike.
+// Round robin, so that whatever else the machine does weighs on all three alike, with the order
+// turned by one each round so that none always follows the same program. Round 0 is not counted:
+// it fills the file caches and starts the session's services for every program alike.
 try {
   for (let run = 0; run <= runs; run++) {
-    for (const { name, program } of programs) {
+    const turn = run % programs.length;
+    for (const { name, program } of [...programs.slice(turn), ...programs.slice(0, turn)]) {
+      await sleep(pauseMs); // what the previous program left behind settles first
       try {
         const figures = await measureStart(program, run === 0 ? { ...timing, idleMs: 1000 } : timing);
         if (run > 0) samples[name].push(figures);
         progress(
           `run ${run}/${runs} ${name}: ${figures.startupMs.toFixed(0)} ms, ` +
-            `${(figures.pssKb / 1024).toFixed(1)} MB, ${figures.idleCpuPercent.toFixed(2)} % CPU\n`,
+            `(${figures.startupCpuMs.toFixed(0)} ms CPU), ${(figures.pssKb / 1024).toFixed(1)} MB (own ${(figures.ownKb / 1024).toFixed(1)}), ${figures.idleCpuPercent.toFixed(2)} % CPU\n`,
         );
       } catch (error) {
         if (run > 0) failures[name].push(String(error.message ?? error));
@@ -121,7 +126,9 @@ for (const { name } of programs) {
   summary[name] = {
     runs: list.length,
     startupMs: median(list.map((s) => s.startupMs)),
+    startupCpuMs: median(list.map((s) => s.startupCpuMs)),
     pssMb: median(list.map((s) => s.pssKb / 1024)),
+    ownMb: median(list.map((s) => s.ownKb / 1024)),
     idleCpuPercent: median(list.map((s) => s.idleCpuPercent)),
     processes: median(list.map((s) => s.processes)),
   };

@@ -45,14 +45,20 @@ export function processTree(root) {
   return [...tree];
 }
 
-/** Total PSS of the processes in kB. */
+/**
+ * Total PSS of the processes in kB, and the part of it that is their own memory (anonymous and
+ * shared-memory pages). The rest, pages of files such as the web engine's libraries, is divided
+ * among every process on the machine that maps them, so it shrinks whenever another program
+ * that uses the same libraries runs.
+ */
 export function pssKb(pids) {
-  let total = 0;
+  const total = { pss: 0, own: 0 };
+  const field = (rollup, name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
   for (const pid of pids) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      const match = /^Pss:\s+(\d+) kB/m.exec(rollup);
-      if (match) total += Number(match[1]);
+      total.pss += field(rollup, 'Pss');
+      total.own += field(rollup, 'Pss_Anon') + field(rollup, 'Pss_Shmem');
     } catch {
       // gone meanwhile
     }

@@ -12,13 +12,15 @@ function printRows(rows) {
 }
 
 export function printFigures(summary, sizes) {
-  const rows = [['program', 'runs', 'start-up ms', 'PSS MB', 'idle CPU %', 'processes', 'round trip p50 us', 'p99 us']];
+  const rows = [['program', 'runs', 'start-up ms', 'CPU to paint ms', 'PSS MB', 'own MB', 'idle CPU %', 'processes', 'round trip p50 us', 'p99 us']];
   for (const [name, s] of Object.entries(summary)) {
     rows.push([
       name,
       s.runs,
       fixed(s.startupMs, 0),
+      fixed(s.startupCpuMs, 0),
       fixed(s.pssMb, 1),
+      fixed(s.ownMb, 1),
       fixed(s.idleCpuPercent, 2),
       fixed(s.processes, 0),
       fixed(s.roundTripP50Us, 0),
@@ -54,8 +56,10 @@ export function goalRows(summary, sizes) {
   return [
     goal('start-up vs floor', horalia.startupMs, floor.startupMs, `floor ${fixed(floor.startupMs, 0)} ms`, 1.1, ms),
     goal('memory vs floor', horalia.pssMb, floor.pssMb, `floor ${fixed(floor.pssMb, 1)} MB`, 1.0, mb),
+    goal('own memory vs floor', horalia.ownMb, floor.ownMb, `floor ${fixed(floor.ownMb, 1)} MB`, 1.0, mb),
     goal('start-up vs Chromium', horalia.startupMs, chromium.startupMs, `Chromium ${fixed(chromium.startupMs, 0)} ms`, 0.5, ms),
     goal('memory vs Chromium', horalia.pssMb, chromium.pssMb, `Chromium ${fixed(chromium.pssMb, 1)} MB`, 0.7, mb),
+    goal('own memory vs Chromium', horalia.ownMb, chromium.ownMb, `Chromium ${fixed(chromium.ownMb, 1)} MB`, 0.7, mb),
     goal('idle CPU', horalia.idleCpuPercent, 2, '2 % of one core', 1.0, { name: '%', digits: 2 }),
     goal('stripped executable', sizes.strippedBytes / kb, 1024, '1024 KB', 1.0, { name: 'KB', digits: 1 }),
     goal('script + stylesheet (Brotli)', brotliTotal / kb, 60, '60 KB', 1.0, { name: 'KB', digits: 1 }),

@@ -8,7 +8,7 @@ const clockTicksPerSecond = 100; // USER_HZ on Linux
 
 /**
  * program: { argv, env?, cleanUp? }; options: { probe, settleMs, idleMs, timeoutMs }.
- * Resolves with { startupMs, idleCpuPercent, pssKb }.
+ * Resolves with { startupMs, startupCpuMs, idleCpuPercent, pssKb, ownKb, processes }.
  */
 export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs }) {
   const child = spawn(probe, ['-t', String(timeoutMs), '--', ...program.argv], {
@@ -26,6 +26,8 @@ export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs
     throw new Error(`${program.argv[0]}: probe ended with ${outcome.code}: ${errors.trim()}`);
   }
   const [pid, startupMs] = outcome.split(' ').map(Number);
+  // CPU spent until the page showed: less swayed than the clock by whatever else the machine runs.
+  const startupCpuMs = (ticksBetween(new Map(), cpuTicks(processTree(pid))) / clockTicksPerSecond) * 1000;
 
   try {
     await sleep(settleMs);
@@ -37,8 +39,9 @@ export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     return {
       startupMs,
+      startupCpuMs,
       idleCpuPercent: (ticksBetween(before, after) / clockTicksPerSecond / seconds) * 100,
-      pssKb: pssKb(tree),
+      ...(({ pss, own }) => ({ pssKb: pss, ownKb: own }))(pssKb(tree)),
       processes: tree.length,
     };
   } finally {
