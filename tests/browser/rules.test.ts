@@ -1,12 +1,10 @@
 // The date rules as the browser runs them: the web view's own Date decides
 // local time, so the shared case tables run again in Debian's Chromium, one
 // emulated time zone per browser context.
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as DateRules from '../../page/src/rules/dateRules';
@@ -28,6 +26,7 @@ import {
   winterDate,
   type Zone,
 } from '../../page/src/rules/dateRules.cases';
+import { launchChromium, serveDist, type ServedFolder } from './support';
 
 declare global {
   interface Window {
@@ -35,22 +34,10 @@ declare global {
   }
 }
 
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-
 type Outcome = { value: number | string } | { error: string };
 
 let folder: string;
-let server: Server;
-let origin: string;
+let served: ServedFolder;
 let browser: Browser;
 
 /** Bundles the rules for the browser, the way the page build does, into one script. */
@@ -72,23 +59,6 @@ async function bundleRules(outDir: string): Promise<void> {
   });
 }
 
-function serve(root: string): Promise<Server> {
-  const types: Record<string, string> = { html: 'text/html', js: 'text/javascript' };
-  const files = new Set(['index.html', 'date-rules.js']);
-  const httpServer = createServer((request, response) => {
-    const name = (request.url ?? '/').split('?')[0]!.replace(/^\/$/, '/index.html').slice(1);
-    if (!files.has(name)) {
-      response.writeHead(404).end();
-      return;
-    }
-    readFile(join(root, name)).then(
-      (body) => response.writeHead(200, { 'content-type': types[name.split('.').pop()!]! }).end(body),
-      () => response.writeHead(500).end(),
-    );
-  });
-  return new Promise((done) => httpServer.listen(0, '127.0.0.1', () => done(httpServer)));
-}
-
 /** A page that has loaded the rules, in a context set to the zone (and, if given, a fixed clock). */
 async function openRules(zone: Zone, clock?: number): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({ timezoneId: zone });
@@ -96,7 +66,7 @@ async function openRules(zone: Zone, clock?: number): Promise<{ context: Browser
   if (clock !== undefined) {
     await page.clock.setFixedTime(clock);
   }
-  await page.goto(`${origin}/`);
+  await page.goto(served.url);
   await page.waitForFunction(() => window.dateRules !== undefined);
   return { context, page };
 }
@@ -140,14 +110,13 @@ beforeAll(async () => {
     join(folder, 'index.html'),
     '<!doctype html><meta charset="utf-8"><title>rules</title><script src="/date-rules.js"></script>',
   );
-  server = await serve(folder);
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  served = await serveDist(folder);
+  browser = await launchChromium();
 });
 
 afterAll(async () => {
   await browser?.close();
-  await new Promise((done) => (server ? server.close(done) : done(undefined)));
+  await served?.close();
   if (folder) await rm(folder, { recursive: true, force: true });
 });
 

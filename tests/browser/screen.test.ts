@@ -1,44 +1,21 @@
 // The built page as the web version: served statically and driven in Debian's
 // Chromium, with the browser's own form validation, clipboard and time zones.
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve, sep } from 'node:path';
-import { chromium, type Browser, type BrowserContext, type Locator, type Page } from 'playwright-core';
+import { join, resolve } from 'node:path';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
+import { launchChromium, serveDist, type ServedFolder } from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const DATE_FIELDS = ['Año', 'Mes', 'Día', 'Hora', 'Min', 'Seg'] as const;
 const CHECK_PATH = 'M5 12l5 5l10 -10';
 
-const CONTENT_TYPES: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.ico': 'image/vnd.microsoft.icon',
-  '.webp': 'image/webp',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-};
-
 let builtInto: string | undefined;
 let dist: string;
-let server: Server;
-let origin: string;
+let served: ServedFolder;
 let browser: Browser;
 
 /** The page files: those CTest names, or a fresh build of the page into a temp folder. */
@@ -57,21 +34,6 @@ async function pageFiles(): Promise<string> {
   return builtInto;
 }
 
-function serve(root: string): Promise<Server> {
-  const base = resolve(root);
-  const httpServer = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url ?? '/', 'http://page').pathname);
-    const file = resolve(base, `.${path === '/' ? '/index.html' : path}`);
-    const type = CONTENT_TYPES[extname(file)];
-    if (request.method !== 'GET' || !file.startsWith(base + sep) || !type || !existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'content-type': type }).end(await readFile(file));
-  });
-  return new Promise((done) => httpServer.listen(0, '127.0.0.1', () => done(httpServer)));
-}
-
 function artifactsFolder(): string {
   return process.env.HORALIA_ARTIFACTS ?? 'test-artifacts';
 }
@@ -85,7 +47,7 @@ async function openPage(
     permissions: ['clipboard-read', 'clipboard-write'],
   });
   const page = await context.newPage();
-  await page.goto(`${origin}/`);
+  await page.goto(served.url);
   await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
   return { context, page };
 }
@@ -117,14 +79,13 @@ function copyButton(page: Page, row: 0 | 1): Locator {
 
 beforeAll(async () => {
   dist = await pageFiles();
-  server = await serve(dist);
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  served = await serveDist(dist);
+  browser = await launchChromium();
 });
 
 afterAll(async () => {
   await browser?.close();
-  await new Promise((done) => (server ? server.close(done) : done(undefined)));
+  await served?.close();
   if (builtInto) await rm(builtInto, { recursive: true, force: true });
 });
 
@@ -189,7 +150,7 @@ describe('field validation', () => {
     await convertButton(page, 1).click();
     expect((await results(page))[1]).toBe('1970-01-01 00:00:00');
     expect(await page.evaluate(() => (window as unknown as { marker?: number }).marker)).toBe(1);
-    expect(page.url()).toBe(`${origin}/`);
+    expect(page.url()).toBe(served.url);
     await context.close();
   });
 });
