@@ -1,10 +1,8 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { ConvertButton } from './ConvertButton';
 import { RubberStampIcon } from './icons';
-
-afterEach(cleanup);
 
 describe('ConvertButton', () => {
   it('is a submit button built from a rim layer and a face holding both icons', () => {

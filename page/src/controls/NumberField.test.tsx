@@ -1,10 +1,8 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { NumberField, valueDiffersFromShown } from './NumberField';
-
-afterEach(cleanup);
 
 /** An owner that stores each reported text and passes it back, as the screen does. */
 function Owner({ initial, onChange }: { initial: number | string; onChange?: (text: string) => void }) {

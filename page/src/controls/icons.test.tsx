@@ -1,6 +1,6 @@
-import { cleanup, render } from '@testing-library/react';
+import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   AdCircleOffIcon,
   CalendarClockIcon,
@@ -13,8 +13,6 @@ import {
   ReloadIcon,
   RubberStampIcon,
 } from './icons';
-
-afterEach(cleanup);
 
 const icons: [string, ReactElement, number, string[]][] = [
   ['reload', <ReloadIcon />, 24, ['M19.933 13.041a8 8 0 1 1 -9.925 -8.788c3.899 -1 7.935 1.007 9.425 4.747', 'M20 4v5h-5']],
