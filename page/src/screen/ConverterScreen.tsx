@@ -12,6 +12,7 @@ import {
 } from '../controls/icons';
 import { currentWindow, isDesktopHost } from '../host/bridge';
 import { dateToTimestamp, timestampToDate } from '../rules/dateRules';
+import { DateFieldRow, type DateFieldEntry } from './DateFieldRow';
 import { ResultRow } from './ResultRow';
 import { clockFields, type ClockFields } from './clockFields';
 
@@ -92,6 +93,17 @@ export function ConverterScreen() {
     }
   };
 
+  const dateFields: DateFieldEntry[] = [
+    { label: 'Año', placeholder: 'YYYY', min: 0, max: 9999, value: year, onChange: setYear },
+    { label: 'Mes', placeholder: 'MM', min: 1, max: 12, value: month, onChange: setMonth },
+    { label: 'Día', placeholder: 'DD', min: 1, max: 31, value: day, onChange: setDay, className: 'date-field-day' },
+  ];
+  const timeFields: DateFieldEntry[] = [
+    { label: 'Hora', placeholder: 'hh', min: 0, max: 23, value: hour, onChange: setHour },
+    { label: 'Min', placeholder: 'mm', min: 0, max: 59, value: minute, onChange: setMinute },
+    { label: 'Seg', placeholder: 'ss', min: 0, max: 59, value: second, onChange: setSecond },
+  ];
+
   return (
     <div className="screen" lang="es">
       {inDesktopHost && (
@@ -117,74 +129,8 @@ export function ConverterScreen() {
         )}
         <h2 className="heading">Fecha » Timestamp</h2>
         <form className="date-form" onSubmit={convertDate}>
-          <div className="field-row">
-            <div className="date-field">
-              <NumberField
-                label="Año"
-                placeholder="YYYY"
-                min={0}
-                max={9999}
-                value={year}
-                onChange={setYear}
-              />
-            </div>
-            <span className="field-separator">|</span>
-            <div className="date-field">
-              <NumberField
-                label="Mes"
-                placeholder="MM"
-                min={1}
-                max={12}
-                value={month}
-                onChange={setMonth}
-              />
-            </div>
-            <span className="field-separator">|</span>
-            <div className="date-field date-field-day">
-              <NumberField
-                label="Día"
-                placeholder="DD"
-                min={1}
-                max={31}
-                value={day}
-                onChange={setDay}
-              />
-            </div>
-          </div>
-          <div className="field-row">
-            <div className="date-field">
-              <NumberField
-                label="Hora"
-                placeholder="hh"
-                min={0}
-                max={23}
-                value={hour}
-                onChange={setHour}
-              />
-            </div>
-            <span className="field-separator">:</span>
-            <div className="date-field">
-              <NumberField
-                label="Min"
-                placeholder="mm"
-                min={0}
-                max={59}
-                value={minute}
-                onChange={setMinute}
-              />
-            </div>
-            <span className="field-separator">:</span>
-            <div className="date-field">
-              <NumberField
-                label="Seg"
-                placeholder="ss"
-                min={0}
-                max={59}
-                value={second}
-                onChange={setSecond}
-              />
-            </div>
-          </div>
+          <DateFieldRow separator="|" fields={dateFields} />
+          <DateFieldRow separator=":" fields={timeFields} />
           <div className="date-convert">
             <ConvertButton icon={<RubberStampIcon />} />
           </div>
