@@ -1,8 +1,6 @@
 // The host bridge end to end: a test page of the test host calls through the real page-side
 // module, the real user script and message handler, into the real window.
 
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
@@ -16,6 +14,7 @@ import {
   windowStates,
   type Desktop,
 } from './support/desktop';
+import { serveLoopback, type LoopbackServer } from './support/loopback';
 import { TestHostSession, type Report } from './support/testHost';
 
 const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
@@ -63,20 +62,17 @@ describe('the bridge in a page of the application', () => {
   let ready: Report;
   let windowId: string;
   let opened: string;
-  let server: Server;
+  let server: LoopbackServer;
   let serverRequests: string[];
-  let serverOrigin: string;
 
   beforeAll(async () => {
     desktop = await startDesktop();
     opened = registerRecordingHandler(desktop);
     serverRequests = [];
-    server = createServer((request, response) => {
+    server = await serveLoopback((request, response) => {
       serverRequests.push(request.url ?? '');
       response.end('<!doctype html><title>elsewhere</title>');
     });
-    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-    serverOrigin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
     ({ session, ready, windowId } = await TestHostSession.start(desktop, testHostBin));
   });
 
@@ -241,10 +237,10 @@ describe('the bridge in a page of the application', () => {
   });
 
   test('the web view never leaves the application: navigations, frames and new windows elsewhere go nowhere', async () => {
-    await session.step({ do: 'navigate', url: `${serverOrigin}/navigated` });
-    await session.step({ do: 'openWindow', url: `${serverOrigin}/opened` });
+    await session.step({ do: 'navigate', url: `${server.origin}/navigated` });
+    await session.step({ do: 'openWindow', url: `${server.origin}/opened` });
     await session.step({ do: 'navigate', url: 'file:///etc/hostname' });
-    await session.step({ do: 'frame', url: `${serverOrigin}/framed` });
+    await session.step({ do: 'frame', url: `${server.origin}/framed` });
     // Still the same page, still answering.
     for (let i = 0; i < 5; i++) {
       const probe = await session.step({ do: 'probe' });

@@ -1,7 +1,6 @@
 // The converter screen inside the real desktop host: typed with the X keyboard, clicked with
 // the X pointer, read back from the CLIPBOARD selection and the window manager's state.
 
-import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
   geometry,
@@ -87,14 +86,7 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
   });
 
   afterAll(async () => {
-    if (!desktop) return;
-    try {
-      await desktop.stop();
-    } catch {
-      // The web view's helper processes may still be writing their cache as the folder goes.
-      await new Promise((resolve) => setTimeout(resolve, 2000));
-      rmSync(desktop.root, { recursive: true, force: true, maxRetries: 5 });
-    }
+    await desktop?.stop();
   });
 
   test('typed date fields, Enter and the copy button put the milliseconds on the clipboard', async () => {

@@ -1,8 +1,6 @@
 // Which pages the bridge serves: only those of the application's own origin. A page of another
 // origin gets a refusal for every call; a development context serves the development address.
 
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { readFileSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
@@ -15,6 +13,7 @@ import {
   windowStates,
   type Desktop,
 } from './support/desktop';
+import { serveLoopback, type LoopbackServer } from './support/loopback';
 import { TestHostSession } from './support/testHost';
 
 const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
@@ -27,7 +26,7 @@ const contentTypes: Record<string, string> = {
 };
 
 interface PageServer {
-  server: Server;
+  server: LoopbackServer;
   origin: string;
   requests: string[];
   reports: unknown[];
@@ -37,7 +36,7 @@ interface PageServer {
 async function servePages(): Promise<PageServer> {
   const requests: string[] = [];
   const reports: unknown[] = [];
-  const server = createServer((request, response) => {
+  const server = await serveLoopback((request, response) => {
     const path = new URL(request.url ?? '/', 'http://x').pathname;
     requests.push(`${request.method} ${path}`);
     if (request.method === 'POST' && path === '/report') {
@@ -59,9 +58,7 @@ async function servePages(): Promise<PageServer> {
       response.end();
     }
   });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-  return { server, origin, requests, reports };
+  return { server, origin: server.origin, requests, reports };
 }
 
 describe('pages of other origins', () => {

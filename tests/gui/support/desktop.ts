@@ -3,7 +3,7 @@
 // helpers to launch a program on it, find its window and read its X properties.
 
 import { spawn, execFile, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -20,7 +20,10 @@ export interface Desktop {
   readonly folders: { home: string; data: string; config: string; cache: string; runtime: string };
   /** Runs an X client (xprop, xdotool, ...) on this display and returns its standard output. */
   x(command: string, args: string[]): Promise<string>;
-  /** Ends every launched program still running, then openbox and Xvfb, and removes `root`. */
+  /**
+   * Ends every launched program still running, then openbox and Xvfb, waits for every process
+   * started on the display (the web view's helpers too) to end, and removes `root`.
+   */
   stop(): Promise<void>;
   /** Programs launched on this display (for stop()). */
   readonly launched: Set<Launched>;
@@ -89,6 +92,57 @@ async function endProcess(proc: ChildProcess, exit: Promise<Exit>): Promise<void
   }
 }
 
+/**
+ * The processes still running with `marker` in their environment: everything started on the
+ * desktop carries its folders there, the web view's helper processes too, even once their parent
+ * has gone and they belong to init.
+ */
+function processesMarkedWith(marker: string): number[] {
+  const found: number[] = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'latin1');
+      if (stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z')) continue; // ended, not yet reaped
+      if (readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(marker)) found.push(Number(name));
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  return found;
+}
+
+function signal(pids: number[], name: NodeJS.Signals): void {
+  for (const pid of pids) {
+    try {
+      process.kill(pid, name);
+    } catch {
+      // already gone
+    }
+  }
+}
+
+/** Waits for the processes marked with `marker` to end on their own, then ends the rest. */
+async function endMarkedProcesses(marker: string): Promise<void> {
+  const settle = async (timeoutMs: number) => {
+    const deadline = Date.now() + timeoutMs;
+    let left = processesMarkedWith(marker);
+    while (left.length > 0 && Date.now() < deadline) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      left = processesMarkedWith(marker);
+    }
+    return left;
+  };
+  let left = await settle(5_000);
+  if (left.length === 0) return;
+  signal(left, 'SIGTERM');
+  left = await settle(2_000);
+  if (left.length === 0) return;
+  signal(left, 'SIGKILL');
+  left = await settle(5_000);
+  if (left.length > 0) throw new Error(`processes ${left.join(', ')} outlived the desktop`);
+}
+
 function readDisplayNumber(xvfb: ChildProcess): Promise<string> {
   return new Promise((resolve, reject) => {
     let text = '';
@@ -154,7 +208,8 @@ export async function startDesktop(screen = '1280x1024x24'): Promise<Desktop> {
       for (const program of launched) await program.kill();
       await endProcess(openbox, openboxExit);
       await endProcess(xvfb, xvfbExit);
-      // The web view's helper processes may still be finishing their last writes.
+      // The web view's helper processes outlive the program briefly, still writing their caches.
+      await endMarkedProcesses(`XDG_RUNTIME_DIR=${folders.runtime}`);
       rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
