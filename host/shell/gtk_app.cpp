@@ -72,6 +72,8 @@ class GtkApp final : public App, public WindowOwner {
     // WEBKIT_DISABLE_DMABUF_RENDERER=1 in the environment is the known workaround; it is not set
     // here because it costs every other machine its accelerated path.
     web_context_ = make_web_context(identifier);
+    // A single local page: no back/forward or page cache worth keeping.
+    webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_asset_scheme(web_context_.get(), context_->assets);
     g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(cancel_download), nullptr);
     set_default_icon(context_->icon);

@@ -94,6 +94,11 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
   GObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
   // The copy buttons write the clipboard from page script.
   webkit_settings_set_javascript_can_access_clipboard(web_settings.get(), TRUE);
+  // One small, mostly still page: painting it in software without compositing layers halves
+  // the web process's memory and makes each frame of the turning button rims far cheaper than
+  // compositing it (through GL, in software where there is no GPU).
+  webkit_settings_set_hardware_acceleration_policy(web_settings.get(),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (settings_.user_agent) {
     webkit_settings_set_user_agent(web_settings.get(), settings_.user_agent->c_str());
   }
