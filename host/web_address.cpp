@@ -49,7 +49,10 @@ std::optional<std::string> origin_of(std::string_view address) {
   }
   origin += host_text;
   int port = g_uri_get_port(uri.get());
-  if (port != -1 && port != default_port(scheme)) origin += ":" + std::to_string(port);
+  if (port != -1 && port != default_port(scheme)) {
+    origin += ':';
+    origin += std::to_string(port);
+  }
   return origin;
 }
 
@@ -57,7 +60,8 @@ OrError<WebAddress> parse_web_address(std::string_view text) {
   std::string owned(text);
   // GLib lets spaces through in a host; an address has none, nor any control character.
   for (unsigned char c : owned) {
-    if (c <= 0x20 || c == 0x7f) return Failure{"the address \"" + owned + "\" contains a space or control character"};
+    if (c <= 0x20 || c == 0x7f)
+      return Failure{"the address \"" + owned + "\" contains a space or control character"};
   }
   GError* raw_error = nullptr;
   UriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_NONE, &raw_error));
