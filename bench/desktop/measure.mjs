@@ -73,6 +73,7 @@ const server = await serveFolder(dist);
 const programs = [
   { name: 'horalia', program: { argv: [binaries.horalia] } },
   { name: 'floor', program: { argv: [binaries.floor] } },
+  { name: 'floor-nc', program: { argv: [binaries.floor, '--no-compositing'] } },
   { name: 'chromium', program: chromiumPeer(server.url) },
 ];
 const samples = Object.fromEntries(programs.map(({ name }) => [name, []]));

@@ -3,9 +3,12 @@
 // desktop host is measured against, so it keeps WebKit's default settings and
 // adds nothing else.
 //
-//   horalia_floor               one 700x670 window showing one static page
-//   horalia_floor --round-trip  the page times bare message-with-reply calls and
-//                               the program prints the figures as JSON, then quits
+//   horalia_floor                   one 700x670 window showing one static page
+//   horalia_floor --no-compositing  the same, painted without compositing layers (the
+//                                   one setting the desktop host changes that bears on
+//                                   start-up and memory), for a like-for-like reference
+//   horalia_floor --round-trip      the page times bare message-with-reply calls and
+//                                   the program prints the figures as JSON, then quits
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -66,6 +69,7 @@ void report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer)
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   const bool round_trip = argc > 1 && std::strcmp(argv[1], "--round-trip") == 0;
+  const bool no_compositing = argc > 1 && std::strcmp(argv[1], "--no-compositing") == 0;
 
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "floor", answer_page, nullptr, nullptr);
@@ -76,6 +80,11 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
+  if (no_compositing) {
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   if (round_trip) {
     WebKitUserContentManager* content =
         webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));

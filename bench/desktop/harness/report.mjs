@@ -39,6 +39,7 @@ export function printFigures(summary, sizes) {
 /** Each goal: [figure, value, reference, ratio, goal, met]. */
 export function goalRows(summary, sizes) {
   const { horalia, floor, chromium } = summary;
+  const likeForLike = summary['floor-nc'];
   const brotliTotal = sizes.pageAssets.reduce((sum, a) => sum + a.brotliBytes, 0);
   const goal = (figure, value, reference, referenceText, limit, unit) => {
     const ratio = value / reference;
@@ -53,7 +54,7 @@ export function goalRows(summary, sizes) {
   };
   const ms = { name: 'ms', digits: 0 };
   const mb = { name: 'MB', digits: 1 };
-  return [
+  const rows = [
     goal('start-up vs floor', horalia.startupMs, floor.startupMs, `floor ${fixed(floor.startupMs, 0)} ms`, 1.1, ms),
     goal('memory vs floor', horalia.pssMb, floor.pssMb, `floor ${fixed(floor.pssMb, 1)} MB`, 1.0, mb),
     goal('own memory vs floor', horalia.ownMb, floor.ownMb, `floor ${fixed(floor.ownMb, 1)} MB`, 1.0, mb),
@@ -65,6 +66,14 @@ export function goalRows(summary, sizes) {
     goal('script + stylesheet (Brotli)', brotliTotal / kb, 60, '60 KB', 1.0, { name: 'KB', digits: 1 }),
     goal('bridge round trip p50', horalia.roundTripP50Us, floor.roundTripP50Us, `floor ${fixed(floor.roundTripP50Us, 0)} us`, 1.2, { name: 'us', digits: 0 }),
   ];
+  // Not goals: the floor with the host's rendering setting, to show what the page itself costs.
+  if (likeForLike) {
+    rows.push(
+      goal('(start-up vs floor-nc)', horalia.startupMs, likeForLike.startupMs, `floor-nc ${fixed(likeForLike.startupMs, 0)} ms`, 1.1, ms),
+      goal('(own memory vs floor-nc)', horalia.ownMb, likeForLike.ownMb, `floor-nc ${fixed(likeForLike.ownMb, 1)} MB`, 1.0, mb),
+    );
+  }
+  return rows;
 }
 
 export function printGoals(rows) {
