@@ -187,32 +187,35 @@ export async function startDesktop(screen = '1280x1024x24'): Promise<Desktop> {
 
   const openbox = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
   const openboxExit = exitOf(openbox);
-  await waitFor('openbox to manage the display', async () => {
-    try {
-      const out = await x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
-      return /window id # 0x[0-9a-f]+/.test(out) ? true : undefined;
-    } catch {
-      return undefined;
-    }
-  });
-
   const launched = new Set<Launched>();
-  return {
-    display,
-    env,
-    root,
-    folders,
-    x,
-    launched,
-    async stop() {
-      for (const program of launched) await program.kill();
-      await endProcess(openbox, openboxExit);
-      await endProcess(xvfb, xvfbExit);
-      // The web view's helper processes outlive the program briefly, still writing their caches.
-      await endMarkedProcesses(`XDG_RUNTIME_DIR=${folders.runtime}`);
-      rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    },
+  const stop = async () => {
+    for (const program of launched) await program.kill();
+    await endProcess(openbox, openboxExit);
+    await endProcess(xvfb, xvfbExit);
+    // The web view's helper processes outlive the program briefly, still writing their caches.
+    await endMarkedProcesses(`XDG_RUNTIME_DIR=${folders.runtime}`);
+    rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   };
+
+  try {
+    await waitFor('openbox to manage the display', async () => {
+      if (openbox.exitCode !== null || openbox.signalCode !== null) {
+        throw new Error(`openbox ended (${openbox.exitCode ?? openbox.signalCode}) before managing ${display}`);
+      }
+      try {
+        const out = await x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+        return /window id # 0x[0-9a-f]+/.test(out) ? true : undefined;
+      } catch {
+        return undefined;
+      }
+    });
+  } catch (error) {
+    // A display that never came up leaves nothing running behind it.
+    await stop();
+    throw error;
+  }
+
+  return { display, env, root, folders, x, launched, stop };
 }
 
 /** Starts `bin` on the desktop (its env by default) and keeps its output. */
