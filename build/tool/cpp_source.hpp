@@ -18,6 +18,9 @@ void append_byte_array(std::string& out, std::string_view name,
 
 bool is_cpp_identifier(std::string_view name);
 
+// Whether `function` can name a generated function; when not, `tool` says so on stderr.
+bool check_function_name(std::string_view tool, std::string_view function);
+
 // The first lines of every generated file.
 std::string generated_file_banner(std::string_view tool, std::string_view source);
 

@@ -71,11 +71,7 @@ int run(std::vector<std::string_view> args) {
   const fs::path source{args[1]};
   const fs::path header{args[2]};
   const std::string_view function = args[3];
-  if (!is_cpp_identifier(function)) {
-    std::fprintf(stderr, "embed_assets: \"%.*s\" is not a C++ function name\n",
-                 static_cast<int>(function.size()), function.data());
-    return 2;
-  }
+  if (!check_function_name("embed_assets", function)) return 2;
 
   const std::vector<std::string> files = list_files(folder);
   if (files.empty()) {

@@ -38,11 +38,7 @@ int run(const std::vector<std::string_view>& args) {
   }
   const fs::path ico{args[0]};
   const std::string_view function = args[2];
-  if (!is_cpp_identifier(function)) {
-    std::fprintf(stderr, "embed_icon: \"%.*s\" is not a C++ function name\n",
-                 static_cast<int>(function.size()), function.data());
-    return 2;
-  }
+  if (!check_function_name("embed_icon", function)) return 2;
   const std::vector<std::uint8_t> file = read_file(ico);
   const RgbaImage image = decode_png(png_in_icon(file));
   write_file(fs::path{args[1]}, icon_source(ico, image, function));
