@@ -7,7 +7,7 @@ import { join, resolve } from 'node:path';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, serveDist, type ServedFolder } from './support';
+import { launchChromium, pixelAt, serveDist, type ServedFolder } from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const DATE_FIELDS = ['Año', 'Mes', 'Día', 'Hora', 'Min', 'Seg'] as const;
@@ -426,20 +426,7 @@ describe('theme', () => {
     expect(hit).toBe('convert-button-face');
     // And paints it: near the face's own colour, not the rim's lilac.
     const shot = await button.screenshot({ animations: 'disabled' });
-    const [r, g, b] = await page.evaluate(
-      async ([png, x, y]) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${png}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context2d = canvas.getContext('2d')!;
-        context2d.drawImage(image, 0, 0);
-        return Array.from(context2d.getImageData(x, y, 1, 1).data);
-      },
-      [shot.toString('base64'), 6, Math.floor(box.height / 2)] as const,
-    );
+    const [r, g, b] = await pixelAt(page, shot, 6, Math.floor(box.height / 2));
     expect(Math.max(r, g, b)).toBeLessThan(40);
   });
 

@@ -4,7 +4,7 @@ import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, it } from 'vitest';
-import { launchChromium, serveDist, type ServedFolder } from './support';
+import { launchChromium, pixelAt as pixelOfScreenshot, serveDist, type ServedFolder } from './support';
 
 const DIST = resolve(process.env.HORALIA_DIST ?? 'dist');
 const ICON_ICO = resolve('icons/icon.ico');
@@ -53,22 +53,7 @@ afterEach(async () => {
 
 // The colour of one viewport pixel, read back from a screenshot.
 async function pixelAt(x: number, y: number): Promise<[number, number, number]> {
-  const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(
-    async ({ png, x, y }) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${png}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context2d = canvas.getContext('2d')!;
-      context2d.drawImage(image, 0, 0);
-      const [r, g, b] = context2d.getImageData(x, y, 1, 1).data;
-      return [r, g, b] as [number, number, number];
-    },
-    { png, x, y },
-  );
+  return pixelOfScreenshot(page, await page.screenshot(), x, y);
 }
 
 describe('the document', () => {

@@ -1,2 +1,3 @@
 export { serveDist, type ServedFolder } from './serveDist';
 export { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium } from './launchChromium';
+export { pixelAt } from './pixelAt';
