@@ -99,8 +99,15 @@ HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
 app_pid=$!
 pids+=("$app_pid")
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Horalia$' | head -n 1) ||
-  fail "no window titled Horalia appeared; horalia said: $(cat "$work/horalia.log")"
+# Polled rather than --sync: xdotool aborts on a window that vanishes while it searches
+# (short-lived windows of the toolkit and the window manager come and go at start-up).
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Horalia$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window titled Horalia appeared; horalia said: $(cat "$work/horalia.log")"
 echo "ok: window $window titled Horalia is shown"
 wm_class=$(xprop -id "$window" WM_CLASS)
 [[ $wm_class == *"\"$app_id\""* ]] ||
