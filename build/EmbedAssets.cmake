@@ -34,7 +34,7 @@ function(horalia_embed_assets target)
 
   add_library(${target} STATIC ${source} ${header})
   target_include_directories(${target} PUBLIC ${out_dir})
-  target_link_libraries(${target} PUBLIC horalia_asset_table)
+  target_link_libraries(${target} PUBLIC horalia_context)
   foreach(dependency IN LISTS arg_DEPENDS)
     if(TARGET ${dependency})
       add_dependencies(${target} ${dependency})

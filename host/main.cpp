@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/commands.hpp"
-#include "host/context.hpp"
+#include "host/commands/commands.hpp"
+#include "host/context/context.hpp"
 #include "host/shell/shell.hpp"
 
 namespace {

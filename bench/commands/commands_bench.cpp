@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/commands.hpp"
-#include "host/utc_date_text.hpp"
+#include "host/commands/commands.hpp"
+#include "host/commands/utc_date_text.hpp"
 
 namespace {
 

@@ -7,7 +7,6 @@
 // it any files are taken, each served with the content type of its extension.
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "cpp_source.hpp"
 #include "files.hpp"
 #include "product_folder.hpp"
+#include "tool_main.hpp"
 
 namespace fs = std::filesystem;
 using namespace horalia::build;
@@ -52,12 +52,13 @@ std::string table_source(const fs::path& folder, const std::vector<std::string>&
 
 std::string table_header(const fs::path& folder, std::string_view function) {
   std::string out = generated_file_banner("embed_assets", folder.generic_string());
-  out += "#pragma once\n\n#include \"asset_table.hpp\"\n\n";
+  out += "#pragma once\n\n#include \"host/context/asset_table.hpp\"\n\n";
   out += "namespace horalia {\nAssetTable " + std::string(function) + "();\n}\n";
   return out;
 }
 
-int run(std::vector<std::string_view> args) {
+int run(const std::vector<std::string_view>& all_args) {
+  std::vector<std::string_view> args = all_args;
   bool product = false;
   if (!args.empty() && args.front() == "--product") {
     product = true;
@@ -103,11 +104,4 @@ int run(std::vector<std::string_view> args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return run(std::vector<std::string_view>(argv + 1, argv + argc));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "embed_assets: %s\n", error.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return tool_main("embed_assets", argc, argv, run); }

@@ -4,7 +4,6 @@
 //   embed_icon <icon.ico> <source.cpp> <function>
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "cpp_source.hpp"
 #include "files.hpp"
 #include "icon_image.hpp"
+#include "tool_main.hpp"
 
 namespace fs = std::filesystem;
 using namespace horalia::build;
@@ -22,7 +22,8 @@ namespace {
 std::string icon_source(const fs::path& ico, const RgbaImage& image, std::string_view function) {
   std::string out = generated_file_banner("embed_icon", ico.generic_string());
   out +=
-      "#include \"window_icon.hpp\"\n\n#include <cstdint>\n\nnamespace horalia {\nnamespace {\n\n";
+      "#include \"host/context/window_icon.hpp\"\n\n#include <cstdint>\n\nnamespace horalia "
+      "{\nnamespace {\n\n";
   append_byte_array(out, "k_pixels", image.rgba);
   out += "\n}  // namespace\n\n";
   out += "WindowIcon " + std::string(function) + "() { return WindowIcon{" +
@@ -47,12 +48,4 @@ int run(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return run(std::vector<std::string_view>(argv + 1, argv + argc));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "embed_icon: %s%s%s\n", argc > 1 ? argv[1] : "", argc > 1 ? ": " : "",
-                 error.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return tool_main("embed_icon", argc, argv, run, true); }

@@ -4,9 +4,9 @@
 
 #include <gio/gio.h>
 
-#include "host/context.hpp"
+#include "host/context/context.hpp"
+#include "host/context/web_address.hpp"
 #include "host/shell/gobject_ptr.hpp"
-#include "host/web_address.hpp"
 
 namespace horalia::shell {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "host/asset_table.hpp"
+#include "host/context/asset_table.hpp"
 
 namespace horalia::shell {
 

@@ -8,7 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "host/web_address.hpp"
+#include "host/context/web_address.hpp"
 
 namespace horalia::shell {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/answer.hpp"
-#include "host/context.hpp"
+#include "host/commands/answer.hpp"
+#include "host/context/context.hpp"
 #include "host/shell/shell.hpp"
 
 namespace horalia::shell {

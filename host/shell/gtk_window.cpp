@@ -7,8 +7,8 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "host/context/web_address.hpp"
 #include "host/shell/bridge_script.hpp"
-#include "host/web_address.hpp"
 
 namespace horalia::shell {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "host/context.hpp"
+#include "host/context/context.hpp"
 #include "host/shell/bridge_router.hpp"
 #include "host/shell/gobject_ptr.hpp"
 #include "host/shell/shell.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/answer.hpp"
-#include "host/context.hpp"
+#include "host/commands/answer.hpp"
+#include "host/context/context.hpp"
 
 namespace horalia::shell {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "asset_table.hpp"
+#include "host/context/asset_table.hpp"
 
 namespace horalia {
 namespace {

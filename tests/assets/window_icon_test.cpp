@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/context/window_icon.hpp"
 #include "test_files.hpp"
-#include "window_icon.hpp"
 
 namespace horalia {
 namespace {

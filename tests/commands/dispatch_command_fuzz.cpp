@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/commands.hpp"
+#include "host/commands/commands.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/commands.hpp"
+#include "host/commands/commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/float_text.hpp"
+#include "host/commands/float_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "host/json_args.hpp"
+#include "host/commands/json_args.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/commands.hpp"
+#include "host/commands/commands.hpp"
 
 namespace horalia {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/json_text.hpp"
+#include "host/commands/json_text.hpp"
 
 #include <gtest/gtest.h>
 

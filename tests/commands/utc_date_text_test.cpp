@@ -1,4 +1,4 @@
-#include "host/utc_date_text.hpp"
+#include "host/commands/utc_date_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "bench_bridge_assets.hpp"
-#include "host/commands.hpp"
-#include "host/context.hpp"
+#include "host/commands/commands.hpp"
+#include "host/context/context.hpp"
 #include "host/shell/shell.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/context.hpp"
+#include "host/context/context.hpp"
 #include "host/shell/bridge_router.hpp"
 #include "host/shell/shell.hpp"
 #include "test_host/instruction_queue.hpp"
