@@ -1,0 +1,106 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { defineConfig, mergeConfig, type Plugin } from 'vite';
+import { VitePWA } from 'vite-plugin-pwa';
+import desktop from './vite.config';
+
+// The web version as an installable app: the page of vite.config.ts plus a web app manifest, its
+// icons and a service worker, written to dist-web/. dist/, the input of the desktop build, is left
+// to vite.config.ts alone and gets none of this.
+
+/** A file of the repository, wherever the build runs from. */
+const fromRoot = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+/** The theme's page background, which the installed app's window and splash take too. */
+function pageBackground(): string {
+  const theme = readFileSync(fromRoot('page/src/theme/theme.css'), 'utf8');
+  const colour = /--color-page-background:\s*(#[0-9a-fA-F]{3,8})\s*;/.exec(theme)?.[1];
+  if (!colour) throw new Error('page/src/theme/theme.css names no --color-page-background');
+  return colour;
+}
+
+const background = pageBackground();
+
+/** The rendered icons (see icons/render) and where the app serves them. */
+const icons = [
+  { file: 'icons/web-192x192.png', src: '/icons/icon-192.png', sizes: '192x192', purpose: 'any' },
+  { file: 'icons/web-512x512.png', src: '/icons/icon-512.png', sizes: '512x512', purpose: 'any' },
+  { file: 'icons/web-maskable-512x512.png', src: '/icons/icon-maskable-512.png', sizes: '512x512', purpose: 'maskable' },
+];
+
+/** The web build boots from its own entry, which also registers the service worker. */
+function webEntry(): Plugin {
+  const desktopEntry = 'src="/src/main.tsx"';
+  return {
+    name: 'horalia:web-entry',
+    transformIndexHtml: {
+      order: 'pre',
+      handler(html) {
+        if (!html.includes(desktopEntry)) throw new Error(`page/index.html has no ${desktopEntry}`);
+        return html.replace(desktopEntry, 'src="/src/web/main.tsx"');
+      },
+    },
+  };
+}
+
+/** The browser's toolbar and title bar take the page background. */
+function themeColour(): Plugin {
+  return {
+    name: 'horalia:theme-colour',
+    transformIndexHtml: () => [{ tag: 'meta', attrs: { name: 'theme-color', content: background }, injectTo: 'head' }],
+  };
+}
+
+/** The manifest's icons, copied from icons/ into the build before the service worker lists it. */
+function appIcons(): Plugin {
+  return {
+    name: 'horalia:app-icons',
+    apply: 'build',
+    generateBundle() {
+      for (const icon of icons) {
+        this.emitFile({ type: 'asset', fileName: icon.src.slice(1), source: readFileSync(fromRoot(icon.file)) });
+      }
+    },
+  };
+}
+
+export default mergeConfig(
+  desktop,
+  defineConfig({
+    build: { outDir: '../dist-web' },
+    plugins: [
+      webEntry(),
+      themeColour(),
+      appIcons(),
+      VitePWA({
+        // A new build takes over on the next visit: it installs, activates at once, takes the
+        // open page and reloads it, so no page stays on an old build.
+        registerType: 'autoUpdate',
+        injectRegister: false,
+        includeManifestIcons: false,
+        manifest: {
+          name: 'Horalia',
+          short_name: 'Horalia',
+          lang: 'es',
+          start_url: '/',
+          scope: '/',
+          display: 'standalone',
+          background_color: background,
+          theme_color: background,
+          icons: icons.map(({ src, sizes, purpose }) => ({ src, sizes, type: 'image/png', purpose })),
+        },
+        workbox: {
+          // Every file of the build, the service worker itself aside; the hashed names under
+          // assets/ are their own revision, the others get one from their content.
+          globPatterns: ['**/*'],
+          globIgnores: ['manifest.webmanifest'],
+          inlineWorkboxRuntime: true,
+          skipWaiting: true,
+          clientsClaim: true,
+          cleanupOutdatedCaches: true,
+          navigateFallback: null,
+        },
+      }),
+    ],
+  }),
+);
