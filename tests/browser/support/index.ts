@@ -1,3 +1,3 @@
 export { serveDist, type ServedFolder } from './serveDist';
-export { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium } from './launchChromium';
+export { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium, launchChromiumWithProfile } from './launchChromium';
 export { pixelAt } from './pixelAt';
