@@ -162,6 +162,16 @@ describe('the document', () => {
   it('paints the body on the page background', async () => {
     expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(8, 9, 13)');
   });
+
+  it('is not the installable app: no manifest, no theme colour, no service worker, no floating pin', async () => {
+    await page.waitForLoadState('networkidle');
+    expect(await page.locator('link[rel="manifest"], meta[name="theme-color"]').count()).toBe(0);
+    expect(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length)).toBe(0);
+    // The desktop host loads these same files, so nothing in them can register a worker or float.
+    const script = await page.locator('script[type="module"]').getAttribute('src');
+    const code = readFileSync(join(DIST, script!), 'utf8');
+    for (const name of ['serviceWorker', 'documentPictureInPicture']) expect(code).not.toContain(name);
+  });
 });
 
 describe('the context menu', () => {
