@@ -25,7 +25,12 @@ const background = pageBackground();
 const icons = [
   { file: 'icons/web-192x192.png', src: '/icons/icon-192.png', sizes: '192x192', purpose: 'any' },
   { file: 'icons/web-512x512.png', src: '/icons/icon-512.png', sizes: '512x512', purpose: 'any' },
-  { file: 'icons/web-maskable-512x512.png', src: '/icons/icon-maskable-512.png', sizes: '512x512', purpose: 'maskable' },
+  {
+    file: 'icons/web-maskable-512x512.png',
+    src: '/icons/icon-maskable-512.png',
+    sizes: '512x512',
+    purpose: 'maskable',
+  },
 ];
 
 /** The web build boots from its own entry, which also registers the service worker. */
@@ -47,18 +52,21 @@ function webEntry(): Plugin {
 function themeColour(): Plugin {
   return {
     name: 'horalia:theme-colour',
-    transformIndexHtml: () => [{ tag: 'meta', attrs: { name: 'theme-color', content: background }, injectTo: 'head' }],
+    transformIndexHtml: () => [
+      { tag: 'meta', attrs: { name: 'theme-color', content: background }, injectTo: 'head' },
+    ],
   };
 }
 
-/** The manifest's icons, copied from icons/ into the build before the service worker lists it. */
+/** The manifest's icons, copied from icons/ into the build before the service worker lists the build. */
 function appIcons(): Plugin {
   return {
     name: 'horalia:app-icons',
     apply: 'build',
     generateBundle() {
       for (const icon of icons) {
-        this.emitFile({ type: 'asset', fileName: icon.src.slice(1), source: readFileSync(fromRoot(icon.file)) });
+        const source = readFileSync(fromRoot(icon.file));
+        this.emitFile({ type: 'asset', fileName: icon.src.slice(1), source });
       }
     },
   };
@@ -76,8 +84,8 @@ export default mergeConfig(
         // A new build takes over on the next visit: it installs, activates at once, takes the
         // open page and reloads it, so no page stays on an old build.
         registerType: 'autoUpdate',
-        injectRegister: false,
-        includeManifestIcons: false,
+        injectRegister: false, // page/src/web/main.tsx registers it
+        includeManifestIcons: false, // they are not in page/public; the glob below finds them
         manifest: {
           name: 'Horalia',
           short_name: 'Horalia',
@@ -93,11 +101,13 @@ export default mergeConfig(
           // Every file of the build, the service worker itself aside; the hashed names under
           // assets/ are their own revision, the others get one from their content.
           globPatterns: ['**/*'],
-          globIgnores: ['manifest.webmanifest'],
-          inlineWorkboxRuntime: true,
+          globIgnores: ['manifest.webmanifest'], // the plugin lists it itself
+          inlineWorkboxRuntime: true, // one worker file, nothing it loads besides
+
           skipWaiting: true,
           clientsClaim: true,
           cleanupOutdatedCaches: true,
+          // "/" is the one page; other addresses are files, never the start page in their place.
           navigateFallback: null,
         },
       }),

@@ -27,7 +27,8 @@ describe.runIf(distWeb)('the pin of the web version in Chromium', () => {
 
   async function chromiumWindows(): Promise<string[]> {
     try {
-      return (await xdotool('search', '--onlyvisible', '--class', 'chromium')).trim().split('\n').filter(Boolean);
+      const found = await xdotool('search', '--onlyvisible', '--class', 'chromium');
+      return found.trim().split('\n').filter(Boolean);
     } catch {
       return []; // xdotool exits with 1 when there is none
     }
@@ -45,11 +46,10 @@ describe.runIf(distWeb)('the pin of the web version in Chromium', () => {
   async function viewportOrigin(page: Page, windowId: string): Promise<Point> {
     const moved = page.evaluate(
       () =>
-        new Promise<Point>((resolve) =>
-          addEventListener('mousemove', (event) => resolve({ x: event.screenX - event.clientX, y: event.screenY - event.clientY }), {
-            once: true,
-          }),
-        ),
+        new Promise<Point>((resolve) => {
+          const read = (event: MouseEvent) => resolve({ x: event.screenX - event.clientX, y: event.screenY - event.clientY });
+          addEventListener('mousemove', read, { once: true });
+        }),
     );
     const area = await geometry(desktop, windowId);
     const centre = { x: area.x + Math.round(area.width / 2), y: area.y + Math.round(area.height / 2) };
@@ -76,13 +76,17 @@ describe.runIf(distWeb)('the pin of the web version in Chromium', () => {
     const opened = context.waitForEvent('page');
     await click(tab, tabWindow, tab.getByRole('button', { name: 'Fijar ventana' }));
     const page = await opened;
-    const id = await waitFor('the floating window', async () => (await chromiumWindows()).find((w) => !before.includes(w)));
+    const id = await waitFor('the floating window', async () =>
+      (await chromiumWindows()).find((window) => !before.includes(window)),
+    );
     await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
     return { id, page };
   }
 
   async function converterIsBackInTheTab(floatingId: string): Promise<void> {
-    await waitFor('the floating window to go', async () => ((await chromiumWindows()).includes(floatingId) ? undefined : true));
+    await waitFor('the floating window to go', async () =>
+      (await chromiumWindows()).includes(floatingId) ? undefined : true,
+    );
     await tab.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
   }
 
@@ -143,7 +147,9 @@ describe.runIf(distWeb)('the pin of the web version in Chromium', () => {
       (await floating.page.locator('.result-box').nth(1).textContent()) === '2023-11-14 22:13:20' ? true : undefined,
     );
     await click(floating.page, floating.id, floating.page.getByRole('button', { name: 'Copiar' }).nth(1));
-    await waitFor('the date on the clipboard', async () => ((await clipboard()) === '2023-11-14 22:13:20' ? true : undefined));
+    await waitFor('the date on the clipboard', async () =>
+      (await clipboard()) === '2023-11-14 22:13:20' ? true : undefined,
+    );
 
     await xdotool('windowactivate', '--sync', floating.id);
     await xdotool('key', '--clearmodifiers', 'alt+F4');

@@ -37,7 +37,7 @@ function floatingWindowsStub() {
   return {
     requestWindow,
     opened,
-    refuseNext() {
+    refuseWindows() {
       refuse = true;
     },
   };
@@ -71,13 +71,15 @@ afterEach(() => {
 });
 
 function offerFloatingWindows() {
-  (window as { documentPictureInPicture?: unknown }).documentPictureInPicture = { requestWindow: stub.requestWindow };
+  const offered = window as { documentPictureInPicture?: unknown };
+  offered.documentPictureInPicture = { requestWindow: stub.requestWindow };
 }
 
 describe('KeepOnTop', { timeout: 20_000 }, () => {
   it('without picture-in-picture renders the screen as it is, with no pin', () => {
-    const plain = render(<ConverterScreen />).container.innerHTML;
-    document.body.innerHTML = '';
+    const alone = render(<ConverterScreen />);
+    const plain = alone.container.innerHTML;
+    alone.unmount();
     const { container } = showConverter();
     expect(screen.queryByRole('button', { name: 'Fijar ventana' })).toBeNull();
     expect(container.innerHTML.replace(/\d{10,}/g, 'N')).toBe(plain.replace(/\d{10,}/g, 'N'));
@@ -108,14 +110,16 @@ describe('KeepOnTop', { timeout: 20_000 }, () => {
     expect(floating.querySelector('.screen')).not.toBeNull();
     expect(pin(floating.body).getAttribute('aria-pressed')).toBe('true');
     expect(pin(floating.body).querySelector('svg')!.getAttribute('fill')).toBe('currentColor');
-    expect(floating.defaultView!.getComputedStyle(floating.querySelector('.screen')!).color).toBe('rgb(1, 2, 3)');
+    const shownStyle = floating.defaultView!.getComputedStyle(floating.querySelector('.screen')!);
+    expect(shownStyle.color).toBe('rgb(1, 2, 3)');
     expect(floating.body.getAttribute('style')).toBe(document.body.getAttribute('style'));
 
     // Elements of the floating document come from its own realm, which jest-dom's matchers refuse.
     // The screen works where it now is: a typed timestamp and Enter convert.
     const moved = within(floating.body);
-    expect((moved.getByRole('spinbutton', { name: 'Timestamp' }) as HTMLInputElement).value).toBe('1700000000000');
-    await user.type(moved.getByRole('spinbutton', { name: 'Timestamp' }), '{Enter}');
+    const timestampField = moved.getByRole('spinbutton', { name: 'Timestamp' }) as HTMLInputElement;
+    expect(timestampField.value).toBe('1700000000000');
+    await user.type(timestampField, '{Enter}');
     const converted = resultsIn(floating)[1];
     expect(converted).toMatch(/^2023-11-1[45] \d\d:\d\d:20$/);
 
@@ -139,7 +143,7 @@ describe('KeepOnTop', { timeout: 20_000 }, () => {
 
   it('keeps the converter in the tab when the browser refuses the window', async () => {
     offerFloatingWindows();
-    stub.refuseNext();
+    stub.refuseWindows();
     const user = userEvent.setup({ delay: null });
     showConverter();
     await user.click(pin());
