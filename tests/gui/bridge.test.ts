@@ -98,6 +98,10 @@ describe('the bridge in a page of the application', () => {
     });
   });
 
+  test('the web view offers no picture-in-picture windows, so a web build would show no pin of its own', () => {
+    expect(ready.value).toMatchObject({ floatingWindows: false });
+  });
+
   test('setAlwaysOnTop(true) then (false) sets and clears _NET_WM_STATE_ABOVE, answering no value', async () => {
     expect(await windowStates(desktop, windowId)).not.toContain('_NET_WM_STATE_ABOVE');
     for (const onTop of [true, false]) {

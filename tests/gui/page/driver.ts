@@ -39,6 +39,7 @@ function probe() {
     clipboard: typeof navigator.clipboard?.writeText === 'function',
     href: location.href,
     background: getComputedStyle(document.body).backgroundColor,
+    floatingWindows: 'documentPictureInPicture' in window,
   };
 }
 
