@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useAnnounce } from './Announcer';
 import { CheckIcon, CopyIcon } from './icons';
 
 /** Starts the clipboard write without waiting for it; a refused write goes unnoticed. */
@@ -12,6 +13,7 @@ function writeToClipboard(text: string): void {
 
 export function CopyButton({ value }: { value: number | string }) {
   const [copied, setCopied] = useState(false);
+  const announce = useAnnounce();
 
   // One timer per time the check mark appears; further clicks while it shows
   // leave the flag true, so they neither restart nor cancel it.
@@ -24,6 +26,8 @@ export function CopyButton({ value }: { value: number | string }) {
   const copy = () => {
     setCopied(true);
     writeToClipboard(String(value));
+    // Said on every click, as the check mark answers every click.
+    announce('Copiado');
   };
 
   return (

@@ -80,7 +80,7 @@ describe('ConverterScreen', { timeout: 20_000 }, () => {
 
   it('shows the headings, the placeholders and the footer texts', () => {
     render(<ConverterScreen />);
-    expect(screen.getAllByRole('heading').map((h) => h.textContent)).toEqual([
+    expect(screen.getAllByRole('heading', { level: 2 }).map((h) => h.textContent)).toEqual([
       'Fecha » Timestamp',
       'Timestamp » Fecha',
     ]);
@@ -111,11 +111,58 @@ describe('ConverterScreen', { timeout: 20_000 }, () => {
     expect(field(name)).not.toHaveAttribute('step');
   });
 
-  it('marks the Spanish parts and lets the results announce changes politely', () => {
+  it('marks the Spanish parts', () => {
     render(<ConverterScreen />);
     for (const heading of screen.getAllByRole('heading')) expect(heading.closest('[lang]')).toHaveAttribute('lang', 'es');
     expect(document.querySelector('footer')).toHaveAttribute('lang', 'en');
-    for (const box of document.querySelectorAll('.result-box')) expect(box).toHaveAttribute('aria-live', 'polite');
+  });
+
+  it('names the page, its two forms and its two result boxes for assistive technology', () => {
+    render(<ConverterScreen />);
+    expect(screen.getByRole('main')).toHaveClass('screen');
+    expect(screen.getByRole('heading', { level: 1, name: 'Horalia' })).toHaveClass('visually-hidden');
+    expect(screen.getAllByRole('form').map((form) => form.getAttribute('aria-labelledby'))).toHaveLength(2);
+    expect(screen.getByRole('form', { name: 'Fecha » Timestamp' })).toHaveClass('date-form');
+    expect(screen.getByRole('form', { name: 'Timestamp » Fecha' })).toHaveClass('timestamp-form');
+    expect(screen.getByRole('group', { name: 'Resultado en milisegundos' })).toHaveTextContent(String(START.getTime()));
+    expect(screen.getByRole('group', { name: 'Resultado en fecha' })).toHaveTextContent('');
+    // One announcer speaks the changes; the boxes are no live regions of their own.
+    for (const box of document.querySelectorAll('.result-box')) expect(box).not.toHaveAttribute('aria-live');
+  });
+
+  describe('announcements', () => {
+    function alerts(): string[] {
+      return screen.queryAllByRole('alert').map((alert) => alert.textContent ?? '');
+    }
+
+    it('says nothing at start, then each converted result and each copy, as a fresh alert element', async () => {
+      const user = userEvent.setup();
+      render(<ConverterScreen />);
+      expect(alerts()).toEqual([]);
+      await typeInto(user, 'Timestamp', '0');
+      await user.keyboard('{Enter}');
+      expect(alerts()).toEqual([`Fecha: ${localText(0)}`]);
+      const first = screen.getByRole('alert');
+      await user.keyboard('{Enter}');
+      expect(alerts()).toEqual([`Fecha: ${localText(0)}`]);
+      expect(screen.getByRole('alert')).not.toBe(first);
+      await user.click(field('Seg'));
+      await user.keyboard('{Enter}');
+      expect(alerts()).toEqual([`Timestamp: ${START.getTime() - 123}`]);
+      await user.click(screen.getAllByRole('button', { name: 'Copiar' })[0]);
+      expect(alerts()).toEqual(['Copiado']);
+      await user.click(screen.getByRole('button', { name: 'Restablecer' }));
+      expect(alerts()).toEqual([`Timestamp: ${START.getTime()}`]);
+      expect(screen.getByRole('alert').closest('.visually-hidden')).not.toBeNull();
+    });
+
+    it('leaves the announcement as it was when a conversion fails', async () => {
+      const user = userEvent.setup();
+      render(<ConverterScreen />);
+      await user.click(field('Timestamp'));
+      await user.keyboard('{Enter}');
+      expect(alerts()).toEqual([]);
+    });
   });
 
   it('keeps the result rows and their copy buttons outside the forms', () => {
@@ -134,7 +181,7 @@ describe('ConverterScreen', { timeout: 20_000 }, () => {
       const [reset, ...more] = screen.getAllByRole('button', { name: 'Restablecer' });
       expect(more).toHaveLength(0);
       expect(reset).not.toHaveClass('corner-button');
-      const firstHeading = screen.getAllByRole('heading')[0];
+      const firstHeading = screen.getAllByRole('heading', { level: 2 })[0];
       expect(reset.compareDocumentPosition(firstHeading) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
       expect(screen.queryByRole('button', { name: 'Fijar ventana' })).toBeNull();
     });

@@ -1,4 +1,5 @@
 import { useRef, useState, type FormEvent } from 'react';
+import { AnnounceProvider, Announcer, useAnnouncements } from '../controls/Announcer';
 import { ConvertButton } from '../controls/ConvertButton';
 import { NumberField } from '../controls/NumberField';
 import {
@@ -46,6 +47,7 @@ export function ConverterScreen() {
   // The pin icon answers a click at once; it settles on `pinned` when the host answers.
   const [pinShown, setPinShown] = useState(false);
   const pinnedNow = useRef(pinned);
+  const { said, announce } = useAnnouncements();
 
   // Checked on every render: the host's bridge object is there before the page runs.
   const inDesktopHost = isDesktopHost();
@@ -61,6 +63,7 @@ export function ConverterScreen() {
     setHour(now.hour);
     setMinute(now.minute);
     setSecond(now.second);
+    announce(`Timestamp: ${now.timestamp}`);
   };
 
   const togglePin = () => {
@@ -80,13 +83,17 @@ export function ConverterScreen() {
 
   const convertDate = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    setTimestampResult(dateToTimestamp([year, month, day, hour, minute, second]));
+    const timestamp = dateToTimestamp([year, month, day, hour, minute, second]);
+    setTimestampResult(timestamp);
+    announce(`Timestamp: ${timestamp}`);
   };
 
   const convertTimestamp = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
     try {
-      setDateResult(timestampToDate(timestampInput));
+      const date = timestampToDate(timestampInput);
+      setDateResult(date);
+      announce(`Fecha: ${date}`);
     } catch (error) {
       // A text that names no valid instant leaves the shown date as it was.
       if (!(error instanceof RangeError)) throw error;
@@ -105,68 +112,76 @@ export function ConverterScreen() {
   ];
 
   return (
-    <div className="screen" lang="es">
-      {inDesktopHost && (
-        <>
-          <ResetButton className="corner-button corner-button-left" onReset={resetToNow} />
-          <button
-            type="button"
-            className="icon-button pin-button corner-button corner-button-right"
-            aria-label="Fijar ventana"
-            aria-pressed={pinShown}
-            onClick={togglePin}
-          >
-            <PinnedIcon filled={pinShown} />
-          </button>
-        </>
-      )}
-
-      <section className="converter converter-date">
-        {!inDesktopHost && (
-          <div className="inline-reset">
-            <ResetButton className="inline-reset-button" onReset={resetToNow} />
-          </div>
+    <main className="screen" lang="es">
+      <AnnounceProvider value={announce}>
+        <h1 className="visually-hidden">Horalia</h1>
+        {inDesktopHost && (
+          <>
+            <ResetButton className="corner-button corner-button-left" onReset={resetToNow} />
+            <button
+              type="button"
+              className="icon-button pin-button corner-button corner-button-right"
+              aria-label="Fijar ventana"
+              aria-pressed={pinShown}
+              onClick={togglePin}
+            >
+              <PinnedIcon filled={pinShown} />
+            </button>
+          </>
         )}
-        <h2 className="heading">Fecha » Timestamp</h2>
-        <form className="date-form" onSubmit={convertDate}>
-          <DateFieldRow separator="|" fields={dateFields} />
-          <DateFieldRow separator=":" fields={timeFields} />
-          <div className="date-convert">
-            <ConvertButton icon={<RubberStampIcon />} />
-          </div>
-        </form>
-        <ResultRow value={timestampResult} />
-      </section>
 
-      <section className="converter converter-timestamp">
-        <h2 className="heading">Timestamp » Fecha</h2>
-        <form className="timestamp-form" onSubmit={convertTimestamp}>
-          <NumberField
-            placeholder="Ingrese timestamp..."
-            min={0}
-            max={9999999999999}
-            value={timestampInput}
-            onChange={setTimestampInput}
-            accessibleName="Timestamp"
-          />
-          <div className="timestamp-convert">
-            <ConvertButton icon={<CalendarClockIcon />} />
-          </div>
-        </form>
-        <ResultRow value={dateResult} />
-      </section>
+        <section className="converter converter-date">
+          {!inDesktopHost && (
+            <div className="inline-reset">
+              <ResetButton className="inline-reset-button" onReset={resetToNow} />
+            </div>
+          )}
+          <h2 className="heading" id="heading-date">
+            Fecha » Timestamp
+          </h2>
+          <form className="date-form" aria-labelledby="heading-date" onSubmit={convertDate}>
+            <DateFieldRow separator="|" fields={dateFields} />
+            <DateFieldRow separator=":" fields={timeFields} />
+            <div className="date-convert">
+              <ConvertButton icon={<RubberStampIcon />} />
+            </div>
+          </form>
+          <ResultRow value={timestampResult} label="Resultado en milisegundos" />
+        </section>
 
-      <footer className="footer" lang="en">
-        <div className="footer-line">
-          <AdCircleOffIcon />
-          {'No Ads\u00a0'}
-          <FreeRightsIcon />
-          {'Free\u00a0'}
-          <NetworkOffIcon />
-          {'Offline'}
-        </div>
-        <div className="footer-line">By: zorvadel</div>
-      </footer>
-    </div>
+        <section className="converter converter-timestamp">
+          <h2 className="heading" id="heading-timestamp">
+            Timestamp » Fecha
+          </h2>
+          <form className="timestamp-form" aria-labelledby="heading-timestamp" onSubmit={convertTimestamp}>
+            <NumberField
+              placeholder="Ingrese timestamp..."
+              min={0}
+              max={9999999999999}
+              value={timestampInput}
+              onChange={setTimestampInput}
+              accessibleName="Timestamp"
+            />
+            <div className="timestamp-convert">
+              <ConvertButton icon={<CalendarClockIcon />} />
+            </div>
+          </form>
+          <ResultRow value={dateResult} label="Resultado en fecha" />
+        </section>
+
+        <footer className="footer" lang="en">
+          <div className="footer-line">
+            <AdCircleOffIcon />
+            {'No Ads\u00a0'}
+            <FreeRightsIcon />
+            {'Free\u00a0'}
+            <NetworkOffIcon />
+            {'Offline'}
+          </div>
+          <div className="footer-line">By: zorvadel</div>
+        </footer>
+      </AnnounceProvider>
+      <Announcer said={said} />
+    </main>
   );
 }
