@@ -9,6 +9,7 @@
 
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_script.hpp"
+#include "host/shell/gtk_zoom.hpp"
 
 namespace horalia::shell {
 namespace {
@@ -139,6 +140,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
       content_.get(), "settings", web_settings.get(), nullptr));
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  attach_zoom(window_, web_view_);
 
   if (settings_.host_takes_file_drops) {
     // The web view would navigate to a dropped file and lose the page; the window takes drops.

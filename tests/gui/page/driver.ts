@@ -47,6 +47,9 @@ async function perform(step: Step): Promise<unknown> {
   switch (step.do) {
     case 'probe':
       return probe();
+    case 'media':
+      // Which of these media queries the web view matches, as the desktop's settings set them.
+      return Object.fromEntries((step.queries as string[]).map((query) => [query, matchMedia(query).matches]));
     case 'invoke':
       return invoke(step.command as string, step.args as Record<string, unknown> | undefined);
     case 'setAlwaysOnTop':
