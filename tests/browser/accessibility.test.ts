@@ -124,7 +124,7 @@ async function textContrasts(page: Page, targets: Record<string, string>): Promi
     content: `${Object.values(targets).join(', ')} { color: transparent !important; }`,
   });
   const png = await page.screenshot({ animations: 'disabled', caret: 'hide' });
-  await hide.evaluate((style) => style.remove());
+  await hide.evaluate((style) => (style as Element).remove());
   for (const name of Object.keys(targets)) {
     const brightest = await page.evaluate(
       async ({ base64, boxes }) => {
