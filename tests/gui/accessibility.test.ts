@@ -6,8 +6,10 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startAccessibilityBus, type AccessibilityBus } from './support/accessibilityBus';
 import { geometry, launch, screenshot, startDesktop, waitFor, type Desktop, type Launched } from './support/desktop';
+import { TestHostSession } from './support/testHost';
 
 const appBin = process.env.HORALIA_APP_BIN ?? '';
+const testHostBin = process.env.HORALIA_TEST_HOST_BIN ?? '';
 const RESET_AT = { x: 24, y: 24 };
 const PIN_AT = { x: 700 - 24, y: 24 };
 
@@ -110,6 +112,34 @@ describe.runIf(appBin)('announcements over the accessibility bus', () => {
     heard = bus.announced().length;
     await press('Return');
     await bus.waitForAnnouncement('Fecha: 2024-03-10 03:30:00', heard);
+  });
+});
+
+describe.runIf(testHostBin)("the desktop's settings as the web view's media features", () => {
+  const QUERIES = ['(prefers-reduced-motion: reduce)', '(prefers-contrast: more)', '(forced-colors: active)'];
+
+  // What the web view itself takes from GTK; the host adds nothing: forced colours have no GTK
+  // counterpart.
+  test.each([
+    { settings: '', env: {}, matched: [] },
+    { settings: 'gtk-enable-animations=false', env: {}, matched: ['(prefers-reduced-motion: reduce)'] },
+    { settings: 'gtk-theme-name=HighContrast', env: {}, matched: ['(prefers-contrast: more)'] },
+    { settings: 'gtk-theme-name=HighContrastInverse', env: {}, matched: ['(prefers-contrast: more)'] },
+    { settings: '', env: { GTK_THEME: 'HighContrast' }, matched: ['(prefers-contrast: more)'] },
+  ])('settings "$settings" $env match $matched', async ({ settings, env, matched }) => {
+    const desktop = await startDesktop();
+    try {
+      const folder = join(desktop.folders.config, 'gtk-3.0');
+      mkdirSync(folder, { recursive: true });
+      writeFileSync(join(folder, 'settings.ini'), `[Settings]\n${settings}\n`);
+      const { session } = await TestHostSession.start(desktop, testHostBin, env);
+      const report = await session.step({ do: 'media', queries: QUERIES });
+      expect(report.resolved).toBe(true);
+      const value = report.value as Record<string, boolean>;
+      expect(QUERIES.filter((query) => value[query])).toEqual(matched);
+    } finally {
+      await desktop.stop();
+    }
   });
 });
 
