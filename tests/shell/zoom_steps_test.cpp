@@ -1,5 +1,9 @@
 #include "host/shell/zoom_steps.hpp"
 
+#include <cstdio>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace horalia::shell {
@@ -10,6 +14,20 @@ struct Step {
   int steps;
   double to;
 };
+
+void PrintTo(const Step& step, std::ostream* out) {
+  *out << step.from << " by " << step.steps << " -> " << step.to;
+}
+
+// e.g. "from_1_100_up_1": readable, and the same on every discovery.
+std::string case_name(const testing::TestParamInfo<Step>& info) {
+  char text[64];
+  std::snprintf(text, sizeof text, "from_%d_%04d_%s_%d", static_cast<int>(info.index),
+                static_cast<int>(info.param.from * 1000 + 0.5),
+                info.param.steps < 0 ? "down" : "up",
+                info.param.steps < 0 ? -info.param.steps : info.param.steps);
+  return text;
+}
 
 class ZoomSteps : public testing::TestWithParam<Step> {};
 
@@ -27,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Between two steps: the nearer one in the asked direction.
                     Step{1.3, 1, 1.5}, Step{1.3, -1, 1.25},
                     // Outside the range, as another program might leave it: back inside.
-                    Step{5.0, -1, 2.5}, Step{0.1, 1, 0.67}));
+                    Step{5.0, -1, 2.5}, Step{0.1, 1, 0.67}),
+    case_name);
 
 }  // namespace
 }  // namespace horalia::shell
