@@ -97,7 +97,7 @@ describe('the web version', () => {
     const resets = page.getByRole('button', { name: 'Restablecer' });
     expect(await resets.count()).toBe(1);
     const reset = (await resets.boundingBox())!;
-    const heading = (await page.getByRole('heading').first().boundingBox())!;
+    const heading = (await page.getByRole('heading', { level: 2 }).first().boundingBox())!;
     expect(reset.y + reset.height).toBeLessThanOrEqual(heading.y);
     expect(Math.abs(reset.x + reset.width / 2 - VIEWPORT.width / 2)).toBeLessThan(1);
     await context.close();
