@@ -180,6 +180,28 @@ describe('axe-core', () => {
   });
 });
 
+describe.runIf(process.env.HORALIA_DIST_WEB)('axe-core on the installable web build', () => {
+  it('finds no violation where the browser can float the converter and the pin shows', async () => {
+    const web = await serveDist(process.env.HORALIA_DIST_WEB!);
+    const context = await browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+    // A browser with picture-in-picture windows; none is opened here.
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'documentPictureInPicture', {
+        value: { requestWindow: () => new Promise(() => {}) },
+      });
+    });
+    try {
+      const page = await context.newPage();
+      await page.goto(web.url);
+      await page.getByRole('button', { name: 'Fijar ventana' }).waitFor();
+      expect(await axeViolations(page)).toEqual([]);
+    } finally {
+      await context.close();
+      await web.close();
+    }
+  });
+});
+
 describe('structure and announcements', () => {
   it('names the page parts and announces results and copies in one hidden alert', async () => {
     const { page, close } = await openPage();
