@@ -1,7 +1,12 @@
 // The shell on GTK 3 + WebKitGTK 4.1.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
@@ -12,6 +17,7 @@
 #include "host/shell/asset_scheme.hpp"
 #include "host/shell/bridge_router.hpp"
 #include "host/shell/gtk_window.hpp"
+#include "host/shell/profile_folders.hpp"
 #include "host/shell/shell.hpp"
 
 namespace horalia::shell {
@@ -21,20 +27,52 @@ Answer no_such_command(std::string_view command, std::string_view) {
   return {false, json_quote("command " + std::string(command) + " not found")};
 }
 
-// The web view's profile lives in the user's data and cache folders, in a folder named after the
-// application identifier; never in the working directory.
-GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
-  const char* data_root = g_get_user_data_dir();
-  const char* cache_root = g_get_user_cache_dir();
-  if (data_root == nullptr || *data_root == '\0' || cache_root == nullptr || *cache_root == '\0') {
-    return GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+std::optional<std::string> environment_value(const char* name) {
+  const char* value = g_getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+UserEnvironment user_environment() {
+  UserEnvironment environment{environment_value("XDG_DATA_HOME"),
+                              environment_value("XDG_CACHE_HOME"), environment_value("HOME"),
+                              std::nullopt};
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir) {
+    environment.account_home = found->pw_dir;
   }
-  GCharPtr data_dir(g_build_filename(data_root, identifier.c_str(), nullptr));
-  GCharPtr cache_dir(g_build_filename(cache_root, identifier.c_str(), nullptr));
-  g_mkdir_with_parents(data_dir.get(), 0700);
+  return environment;
+}
+
+// Relative base folders are invalid under the base-directory rules. GLib, Mesa and the web
+// engine's helper processes read the variables themselves and would resolve them against the
+// working directory, so the process corrects them before any of those reads them.
+void correct_base_variable(const char* name, const BaseFolder& base) {
+  if (base.environment_agrees) return;
+  if (base.path) {
+    g_setenv(name, base.path->c_str(), TRUE);
+  } else {
+    g_unsetenv(name);
+  }
+}
+
+// The web view's profile lives in the user's data and cache folders, in a folder named after the
+// application identifier; never in the working directory. Where no folder can be handed to the
+// engine, it keeps the profile in memory.
+GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
+  const UserEnvironment environment = user_environment();
+  auto folders = profile_folders(environment, identifier);
+  if (!folders) {
+    GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+    return GObjectPtr<WebKitWebContext>(
+        webkit_web_context_new_with_website_data_manager(data.get()));
+  }
+  g_mkdir_with_parents(folders->data.c_str(), 0700);
   GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
-                   "base-cache-directory", cache_dir.get(), nullptr)));
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folders->data.c_str(),
+                   "base-cache-directory", folders->cache.c_str(), nullptr)));
   return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
 }
 
@@ -57,6 +95,11 @@ class GtkApp final : public App, public WindowOwner {
     context_.emplace(std::move(context));
     const std::string& identifier = context_->configuration.identifier;
     // The identifier is the X11 WM_CLASS and the Wayland app id, which the desktop entry names.
+    {
+      const UserEnvironment environment = user_environment();
+      correct_base_variable("XDG_DATA_HOME", user_data_base(environment));
+      correct_base_variable("XDG_CACHE_HOME", user_cache_base(environment));
+    }
     g_set_prgname(identifier.c_str());
     gdk_set_program_class(identifier.c_str());
     // Keep-above is honoured only on X11, so XWayland is preferred where there is one.

@@ -9,7 +9,9 @@
 
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_script.hpp"
+#include "host/shell/gtk_foreign_destroy.hpp"
 #include "host/shell/gtk_zoom.hpp"
+#include "host/shell/navigation_rule.hpp"
 
 namespace horalia::shell {
 namespace {
@@ -134,11 +136,13 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
                  *settings_.theme == Theme::dark, nullptr);
   }
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  end_like_closed_when_destroyed_elsewhere(window_);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", owner_.web_context(), "user-content-manager",
       content_.get(), "settings", web_settings.get(), nullptr));
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   attach_zoom(window_, web_view_);
 
@@ -263,13 +267,19 @@ std::string NativeWindow::query(std::string_view name) const {
 }
 
 bool NativeWindow::may_navigate_to(const char* address) const {
-  if (address == nullptr) return false;
-  std::string_view text(address);
-  // Frames the page itself makes empty.
-  if (text == "about:blank" || text == "about:srcdoc") return true;
-  auto origin = origin_of(text);
-  if (!origin) return false;
-  return *origin == app_origin(owner_.context()) || origin == origin_of(start_address_);
+  return address != nullptr && may_navigate(address, app_origin(owner_.context()), start_address_);
+}
+
+void NativeWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  // A frame's inline content (about:srcdoc) is let through for every frame, since the engine does
+  // not say which frame navigates; should the top frame take it, its page comes back.
+  const std::string address = window->page_address();
+  if (!may_show_in_top_frame(address, app_origin(window->owner_.context()),
+                             window->start_address_)) {
+    webkit_web_view_load_uri(view, window->start_address_.c_str());
+  }
 }
 
 gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,

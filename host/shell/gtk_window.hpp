@@ -52,6 +52,7 @@ class NativeWindow final : public BridgeWindow {
                              WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_drag_data_received(GtkWidget* widget, GdkDragContext* drag, gint x, gint y,
                                     GtkSelectionData* data, guint info, guint time, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
