@@ -4,7 +4,7 @@
 #include <vector>
 
 #ifdef GDK_WINDOWING_X11
-#include <X11/Xlib.h>
+#include <X11/Xlibint.h>  // XESetWireToError
 #include <gdk/gdkx.h>
 #endif
 
@@ -14,12 +14,16 @@ namespace horalia::shell {
 namespace {
 
 // GTK offers error traps only around requests the caller makes itself; the requests that fail
-// here are GTK's and cairo's own, sent before the destruction is known. So the process gets an X
-// error handler that lets through nothing of GDK's behaviour except for these windows.
+// here are GTK's and cairo's own, sent before the destruction is known. GDK's error handler ends
+// the process on any error outside a trap, and GDK puts its handler back whenever it traps, so
+// the errors are taken out before any handler sees them: Xlib's wire-to-error hook for the error
+// codes that say a window or something drawn on it no longer exists.
+using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
+
 struct Watch {
   std::vector<Window> windows;  // our top-level X windows
   bool gone = false;            // one of them was destroyed elsewhere: the process is ending
-  XErrorHandler toolkit_handler = nullptr;
+  std::vector<std::pair<int, WireToError>> previous;  // the hooks replaced, by error code
 };
 
 Watch& watch() {
@@ -32,14 +36,28 @@ bool is_ours(Window window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-int on_x_error(Display* display, XErrorEvent* error) {
-  const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
+Bool on_wire_error(Display* display, XErrorEvent* error, xError* wire) {
   // Errors can be read before the destruction event is handled: the first names the window.
-  if (missing && is_ours(error->resourceid)) watch().gone = true;
-  // Once the window is gone, whatever still referred to it (pixmaps, pictures, the focus
+  if (is_ours(error->resourceid)) watch().gone = true;
+  // Once the window is gone, whatever still referred to it (its pixmaps and pictures, the focus
   // window) fails as the window ends; nothing of it is a fault of the program.
-  if (watch().gone) return 0;
-  return watch().toolkit_handler ? watch().toolkit_handler(display, error) : 0;
+  if (watch().gone) return False;
+  for (const auto& [code, hook] : watch().previous) {
+    if (code == error->error_code && hook != nullptr) return hook(display, error, wire);
+  }
+  return True;
+}
+
+void hook_missing_resource_errors(Display* display) {
+  std::vector<int> codes = {BadWindow, BadPixmap, BadDrawable, BadGC};
+  int opcode = 0, first_event = 0, first_error = 0;
+  // The drawing library's pictures of the window: RENDER's BadPicture.
+  if (XQueryExtension(display, "RENDER", &opcode, &first_event, &first_error)) {
+    codes.push_back(first_error + 1);
+  }
+  for (int code : codes) {
+    watch().previous.emplace_back(code, XESetWireToError(display, code, on_wire_error));
+  }
 }
 
 GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer) {
@@ -51,8 +69,8 @@ GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer) {
   std::erase(watch().windows, event->xdestroywindow.window);
   // Kept from GDK, which would warn and tear the window down half-way; the widget is destroyed
   // in full instead, the way closing it does, from the main loop.
-  GdkWindow* window = gdk_x11_window_lookup_for_display(gdk_display_get_default(),
-                                                        event->xdestroywindow.window);
+  GdkWindow* window =
+      gdk_x11_window_lookup_for_display(gdk_display_get_default(), event->xdestroywindow.window);
   GtkWidget* widget = nullptr;
   if (window != nullptr) gdk_window_get_user_data(window, reinterpret_cast<gpointer*>(&widget));
   if (widget != nullptr) {
@@ -74,8 +92,7 @@ void on_realize(GtkWidget* widget, gpointer) {
   static bool installed = false;
   if (!installed) {
     installed = true;
-    // GDK installed its handler when the display opened; it handles everything else.
-    watch().toolkit_handler = XSetErrorHandler(on_x_error);
+    hook_missing_resource_errors(gdk_x11_display_get_xdisplay(gtk_widget_get_display(widget)));
     gdk_window_add_filter(nullptr, on_x_event, nullptr);
   }
 }

@@ -62,8 +62,7 @@ BaseFolder user_cache_base(const UserEnvironment& environment) {
 
 std::optional<ProfileFolders> profile_folders(const UserEnvironment& environment,
                                               std::string_view identifier) {
-  auto data =
-      profile_folder(user_data_base(environment), environment, ".local/share", identifier);
+  auto data = profile_folder(user_data_base(environment), environment, ".local/share", identifier);
   auto cache = profile_folder(user_cache_base(environment), environment, ".cache", identifier);
   if (!data || !cache) return std::nullopt;
   return ProfileFolders{std::move(*data), std::move(*cache)};

@@ -83,6 +83,17 @@ async function perform(step: Step): Promise<unknown> {
       document.body.append(frame);
       return null;
     }
+    case 'inlineFrame': {
+      // A frame with inline content (srcdoc) or none (no src); answers what it shows once loaded.
+      const frame = document.createElement('iframe');
+      if (typeof step.srcdoc === 'string') frame.srcdoc = step.srcdoc;
+      const loaded = new Promise<string>((resolve) => {
+        frame.onload = () =>
+          resolve(`${frame.contentWindow!.location.href} ${frame.contentDocument!.body.innerHTML}`);
+      });
+      document.body.append(frame);
+      return loaded;
+    }
     case 'openWindow':
       return window.open(step.url as string) === null ? 'no window' : 'a window';
     case 'fetch': {
