@@ -9,6 +9,7 @@
 #include <rapidjson/writer.h>
 
 #include "host/context/web_address.hpp"
+#include "host/shell/bridge_json.hpp"
 
 namespace horalia::shell {
 namespace {
@@ -23,20 +24,15 @@ std::string quoted(std::string_view text) { return json_quote(text); }
 }  // namespace
 
 std::string json_quote(std::string_view text) {
+  // A refusal may echo what the page sent; what goes back is always well-formed.
+  const std::string valid = unicode_text(text);
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 namespace {
-
-std::string serialized(const rapidjson::Value& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 Answer resolve(std::string json) { return {true, std::move(json)}; }
 Answer refuse(std::string_view reason) { return {false, quoted(reason)}; }
@@ -57,10 +53,12 @@ std::optional<std::string_view> string_member(const rapidjson::Value& object, co
 Answer command_call(const rapidjson::Value& message, const BridgeServices& services) {
   auto command = string_member(message, "command");
   if (!command) return refuse("a command call needs the command's name");
+  if (!is_unicode_text(*command)) return refuse("a command's name must be valid Unicode text");
   std::string_view args = "{}";
   if (message.HasMember("argsJson")) {
     auto text = string_member(message, "argsJson");
     if (!text) return refuse("a command's arguments must be JSON text");
+    if (!is_unicode_text(*text)) return refuse("a command's arguments must be valid Unicode text");
     args = *text;
   }
   Answer answer;
@@ -108,7 +106,10 @@ Answer open_call(const rapidjson::Value& message, const BridgeServices& services
     return refuse("opening links is not allowed");
   auto address = string_member(message, "address");
   if (!address) return refuse("open needs an address");
-  if (!services.context.link_pattern.accepts(*address)) {
+  // What is checked must be exactly what is opened: text the pattern would read with
+  // replacement characters, or that a C string would cut short at a NUL, is never handed on.
+  if (!is_unicode_text(*address) || address->find('\0') != std::string_view::npos ||
+      !services.context.link_pattern.accepts(*address)) {
     return refuse("the address " + std::string(*address) + " may not be opened");
   }
   if (auto error = services.open_address(std::string(*address))) {
@@ -129,9 +130,12 @@ Answer event_call(const rapidjson::Value& message, const BridgeServices& service
   auto operation = string_member(message, "operation");
   auto event = string_member(message, "event");
   if (operation != "emit" || !event || event->empty()) return refuse("emit needs an event name");
+  if (!is_unicode_text(*event)) return refuse("an event's name must be valid Unicode text");
   auto payload = message.FindMember("payload");
-  std::string payload_json = payload == message.MemberEnd() ? "null" : serialized(payload->value);
-  services.emit(std::string(*event), payload_json);
+  std::optional<std::string> payload_json =
+      payload == message.MemberEnd() ? "null" : compact_json(payload->value);
+  if (!payload_json) return refuse("an event's payload must hold only valid Unicode text");
+  services.emit(std::string(*event), *payload_json);
   return resolve("null");
 }
 
@@ -173,6 +177,26 @@ Answer answer_message(std::string_view message, std::string_view page_address,
   if (kind == "app") return app_call(document, services);
   if (kind == "event") return event_call(document, services);
   return refuse("the bridge offers no service " + std::string(kind.value_or("")));
+}
+
+Answer answer_posted(std::string_view posted, std::string_view key, std::string_view page_address,
+                     const BridgeServices& services) {
+  std::string origin = app_origin(services.context);
+  if (!is_app_page(page_address, origin)) {
+    return refuse("the host bridge serves only pages of " + origin);
+  }
+  // Compared in full whatever the first difference, so timing tells nothing about the key.
+  unsigned char difference = posted.size() < key.size() || key.empty() ? 1 : 0;
+  for (std::size_t i = 0; i < key.size() && i < posted.size(); ++i) {
+    difference |= static_cast<unsigned char>(posted[i] ^ key[i]);
+  }
+  if (difference != 0) {
+    return refuse("the host bridge serves only the top frame of pages of " + origin);
+  }
+  Answer answer = answer_message(posted.substr(key.size()), page_address, services);
+  // The web view takes only well-formed text; anything else would arrive as an empty reply.
+  if (!is_unicode_text(answer.json)) return refuse("the host's answer was not valid Unicode text");
+  return answer;
 }
 
 std::string reply_text(const Answer& answer) {

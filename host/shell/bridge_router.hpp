@@ -55,7 +55,14 @@ std::string user_script_pattern(std::string_view origin);
 Answer answer_message(std::string_view message, std::string_view page_address,
                       const BridgeServices& services);
 
-// `text` as a JSON string literal.
+// The one answer to what a frame posted to the bridge's message handler, which every frame can
+// reach. The bridge script, injected into the top frame only, holds the window's `key` out of the
+// page's sight and puts it before each message; whatever comes without it is another frame's
+// (a sandboxed or foreign one) and gets no service.
+Answer answer_posted(std::string_view posted, std::string_view key, std::string_view page_address,
+                     const BridgeServices& services);
+
+// `text` as a JSON string literal; ill-formed UTF-8 in it becomes U+FFFD.
 std::string json_quote(std::string_view text);
 
 // The text handed back to the page: {"resolved":true|false,"value":<answer JSON>}.

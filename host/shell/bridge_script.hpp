@@ -13,8 +13,13 @@ inline constexpr const char* kMessageHandlerName = "horalia";
 // JSON text {"event": name, "payload": value}.
 inline constexpr const char* kHostEventName = "horalia-host-event";
 
+// A fresh random key for one window's bridge (see answer_posted): 32 hex digits.
+std::string new_bridge_key();
+
 // The user script that places window.__HORALIA_HOST__ before the page's own scripts run: the
 // page's window label, all labels, and post(text), which returns a promise of the reply text.
-std::string bridge_script(std::string_view window_label, const std::vector<std::string>& labels);
+// post puts `key` before each message; the key stays in the script's closure.
+std::string bridge_script(std::string_view window_label, const std::vector<std::string>& labels,
+                          std::string_view key);
 
 }  // namespace horalia::shell

@@ -71,7 +71,10 @@ std::string dropped_paths(char** uris) {
 }  // namespace
 
 NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
-    : settings_(settings), owner_(owner), start_address_(start_address(owner.context(), settings)) {
+    : settings_(settings),
+      owner_(owner),
+      start_address_(start_address(owner.context(), settings)),
+      bridge_key_(new_bridge_key()) {
   const std::string origin = app_origin(owner_.context());
 
   // The bridge: one message handler with reply, and the script that exposes it, injected only
@@ -85,7 +88,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
       content_.get(), kMessageHandlerName, nullptr);
   std::vector<std::string> labels;
   for (const auto& window : owner_.context().configuration.windows) labels.push_back(window.label);
-  const std::string script_text = bridge_script(settings_.label, labels);
+  const std::string script_text = bridge_script(settings_.label, labels, bridge_key_);
   const std::string allowed = user_script_pattern(origin);
   const char* allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script =
@@ -135,6 +138,8 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                  *settings_.theme == Theme::dark, nullptr);
   }
+  // Before on_destroy: the web view is still there to end its process.
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_closing), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   end_like_closed_when_destroyed_elsewhere(window_);
 
@@ -143,6 +148,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
       content_.get(), "settings", web_settings.get(), nullptr));
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  watch_web_process();
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   attach_zoom(window_, web_view_);
 
@@ -156,6 +162,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
 }
 
 NativeWindow::~NativeWindow() {
+  if (engine_failure_source_ != 0) g_source_remove(engine_failure_source_);
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -301,7 +308,8 @@ gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
       },
   };
   // Bridge calls arrive on the main thread, so the window changes they ask for happen there.
-  const Answer answer = answer_message(message, window->page_address(), services);
+  const Answer answer =
+      answer_posted(message, window->bridge_key_, window->page_address(), services);
   const std::string text = reply_text(answer);
   GObjectPtr<JSCValue> result(jsc_value_new_string(jsc_value_get_context(value), text.c_str()));
   webkit_script_message_reply_return_value(reply, result.get());

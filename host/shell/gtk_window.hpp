@@ -2,6 +2,8 @@
 
 // One top-level GTK window with its WebKit web view, the page's end of the host bridge.
 
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,15 +59,26 @@ class NativeWindow final : public BridgeWindow {
                                     GtkSelectionData* data, guint info, guint time, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
 
+  // The web engine's processes (gtk_window_engine.cpp): a page whose process died starts afresh,
+  // one that keeps dying gives way to a plain message, and closing ends them at once.
+  void watch_web_process();
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean show_engine_failure(gpointer self);
+  static void on_closing(GtkWidget* widget, gpointer self);
+
   bool may_navigate_to(const char* address) const;
   std::string page_address() const;
 
   WindowSettings settings_;
   WindowOwner& owner_;
   std::string start_address_;
+  std::string bridge_key_;  // see answer_posted
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWidget* window_ = nullptr;        // owned by GTK until its "destroy"
   WebKitWebView* web_view_ = nullptr;  // owned by window_
+  std::deque<std::chrono::steady_clock::time_point> web_process_ends_;
+  guint engine_failure_source_ = 0;
 };
 
 }  // namespace horalia::shell

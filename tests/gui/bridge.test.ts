@@ -1,7 +1,7 @@
 // The host bridge end to end: a test page of the test host calls through the real page-side
 // module, the real user script and message handler, into the real window.
 
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
@@ -15,40 +15,11 @@ import {
   type Desktop,
 } from './support/desktop';
 import { serveLoopback, type LoopbackServer } from './support/loopback';
+import { registerRecordingHandler } from './support/recorder';
 import { TestHostSession, type Report } from './support/testHost';
 
 const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
 const dragSourceBin = requiredPath('HORALIA_DRAG_SOURCE_BIN');
-
-/** Makes a recording program the default handler of the schemes the host may open. */
-function registerRecordingHandler(desktop: Desktop): string {
-  const record = join(desktop.root, 'opened.txt');
-  const script = join(desktop.root, 'record-opened');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
-  chmodSync(script, 0o755);
-  const applications = join(desktop.folders.data, 'applications');
-  mkdirSync(applications, { recursive: true });
-  const schemes = ['http', 'https', 'mailto', 'tel', 'ftp', 'file'];
-  writeFileSync(
-    join(applications, 'horalia-test-recorder.desktop'),
-    [
-      '[Desktop Entry]',
-      'Type=Application',
-      'Name=Recorder',
-      `Exec=${script} %u`,
-      'NoDisplay=true',
-      `MimeType=${schemes.map((s) => `x-scheme-handler/${s}`).join(';')};`,
-      '',
-    ].join('\n'),
-  );
-  writeFileSync(
-    join(desktop.folders.config, 'mimeapps.list'),
-    ['[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=horalia-test-recorder.desktop`), ''].join(
-      '\n',
-    ),
-  );
-  return record;
-}
 
 function expectRefusal(report: Report, part: string) {
   expect(report.resolved, JSON.stringify(report)).toBe(false);

@@ -5,51 +5,29 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
   geometry,
   launch,
-  screenshot,
   startDesktop,
   waitFor,
   windowStates,
   type Desktop,
   type Launched,
 } from './support/desktop';
+import { PIN_AT, screenDriver, type Area } from './support/screen';
+
+type Driver = ReturnType<typeof screenDriver>;
 
 const appBin = process.env.HORALIA_APP_BIN ?? '';
-
-// Corner buttons are fixed 0.75rem from the viewport's corners and 24px wide, whatever the engine
-// makes of the rest of the layout; everything else is reached with the keyboard.
-const RESET_AT = { x: 24, y: 24 };
-const PIN_AT = { x: 700 - 24, y: 24 };
 
 describe.runIf(appBin)('the converter screen in the desktop host', () => {
   let desktop: Desktop;
   let app: Launched;
   let windowId: string;
-  let area: { x: number; y: number; width: number; height: number };
-
-  const xdotool = (...args: string[]) => desktop.x('xdotool', args);
-  const clickAt = (at: { x: number; y: number }, button = '1') =>
-    xdotool('mousemove', `${area.x + at.x}`, `${area.y + at.y}`, 'click', button);
-  const press = (...keys: string[]) => xdotool('key', '--delay', '60', ...keys);
-
-  async function clipboard(): Promise<string> {
-    try {
-      return await desktop.x('xclip', ['-o', '-selection', 'clipboard']);
-    } catch {
-      return ''; // nothing owns the selection yet
-    }
-  }
-
-  /** Replaces the focused field's text with `text`, key by key. */
-  async function typeInFocused(text: string) {
-    await press('ctrl+a', 'BackSpace');
-    await xdotool('type', '--delay', '60', text);
-  }
-
-  /** Clicks the corner reset, which also puts the keyboard's starting point at the top. */
-  async function resetAndFocusYear() {
-    await clickAt(RESET_AT);
-    await press('Tab', 'Tab'); // the pin, then "Año"
-  }
+  let area: Area;
+  let xdotool: Driver['xdotool'];
+  let clickAt: Driver['clickAt'];
+  let press: Driver['press'];
+  let clipboard: Driver['clipboard'];
+  let typeInFocused: Driver['typeInFocused'];
+  let resetAndFocusYear: Driver['resetAndFocusYear'];
 
   /** The viewable windows straight under the root: any menu, the toolkit's or the manager's, is one. */
   async function shownTopLevels(): Promise<string[]> {
@@ -68,21 +46,9 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
     app = launch(desktop, appBin, { env: { ...desktop.env, TZ: 'America/New_York' } });
     windowId = await app.windowId();
     area = await geometry(desktop, windowId);
-    // Wait for the page itself: its background in the corner and the pin icon drawn on it.
-    await waitFor(
-      'the screen to paint',
-      async () => {
-        const shot = await screenshot(desktop);
-        if (shot.pixel(area.x + 2, area.y + area.height - 3).join() !== '8,9,13') return undefined;
-        for (let dx = -8; dx <= 8; dx++) {
-          const [r, g, b] = shot.pixel(area.x + PIN_AT.x + dx, area.y + PIN_AT.y);
-          if (r > 100 && g > 100 && b > 100) return true;
-        }
-        return undefined;
-      },
-      90_000,
-      500,
-    );
+    const driver = screenDriver(desktop, area);
+    ({ xdotool, clickAt, press, clipboard, typeInFocused, resetAndFocusYear } = driver);
+    await driver.waitForScreen();
   });
 
   afterAll(async () => {

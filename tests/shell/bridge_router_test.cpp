@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/shell/bridge_json.hpp"
 #include "host/shell/bridge_script.hpp"
 
 namespace horalia::shell {
@@ -43,7 +48,11 @@ class BridgeRouterTest : public ::testing::Test {
   }
 
   Answer send(std::string_view message, std::string_view page = kAppPage) {
-    BridgeServices services{
+    return answer_message(message, page, services());
+  }
+
+  BridgeServices services() {
+    return {
         context_,
         commands_,
         [this](std::string_view label) -> BridgeWindow* {
@@ -57,7 +66,6 @@ class BridgeRouterTest : public ::testing::Test {
           emitted_.emplace_back(event, payload);
         },
     };
-    return answer_message(message, page, services);
   }
 
   Context context_;
@@ -67,6 +75,7 @@ class BridgeRouterTest : public ::testing::Test {
     if (command == "greet") return Answer{true, "\"Hello\""};
     if (command == "throws") throw std::runtime_error("boom");
     if (command == "garbage") return Answer{true, "{not json"};
+    if (command == "echo") return Answer{true, std::string(args)};
     return Answer{false, "\"command " + std::string(command) + " not found\""};
   };
   FakeWindow window_;
@@ -255,6 +264,143 @@ TEST_F(BridgeRouterTest, MalformedMessagesAndUnknownServicesAreRefused) {
   expect_refused(send(std::string(200000, '[')), "not JSON");
 }
 
+std::string nested(std::size_t depth, std::string_view open, std::string_view close,
+                   std::string_view inner = "") {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (std::size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST_F(BridgeRouterTest, PayloadsNestedDeepArriveWholeAndNothingRecurses) {
+  for (const auto& payload : {nested(100000, "[", "]"), nested(100000, R"({"a":)", "}", "0"),
+                              nested(300000, "[{\"\":", "}]", "[]")}) {
+    Answer answer =
+        send(R"({"kind":"event","operation":"emit","event":"deep","payload":)" + payload + "}");
+    EXPECT_TRUE(answer.resolved) << answer.json;
+  }
+  ASSERT_EQ(emitted_.size(), 3u);
+  EXPECT_EQ(emitted_[0].second, nested(100000, "[", "]"));
+  EXPECT_EQ(emitted_[1].second, nested(100000, R"({"a":)", "}", "0"));
+  EXPECT_EQ(emitted_[2].second, nested(300000, "[{\"\":", "}]", "[]"));
+  // Deep members the host does not read cost nothing either.
+  const std::string deep = nested(1000000, "[", "]");
+  EXPECT_TRUE(send(R"({"kind":"app","operation":"name","extra":)" + deep + "}").resolved);
+  expect_refused(send(R"({"kind":)" + deep + "}"), "offers no service");
+}
+
+TEST_F(BridgeRouterTest, TextThatIsNotUnicodeIsRefusedClearlyAndNeverHandedOn) {
+  // A lone surrogate escape decodes to bytes that are not UTF-8; whatever part of the message
+  // holds one, the refusal is itself well-formed and nothing is done.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"kind":"\udc00"})", "offers no service \xEF\xBF\xBD"},
+      {R"({"kind":"x\udfff"})", "offers no service x\xEF\xBF\xBD"},
+      {R"({"kind":"window","label":"\udc00","operation":"title"})", "no window labelled"},
+      {R"({"kind":"window","label":"main","operation":"\udc00"})", "is not allowed"},
+      {R"({"kind":"app","operation":"\udc00"})", "not available"},
+      {R"({"kind":"command","command":"greet\udc00"})", "name must be valid Unicode text"},
+      {R"({"kind":"command","command":"echo","argsJson":"{\"n\":\"\udc00\"}"})",
+       "arguments must be valid Unicode text"},
+      {R"({"kind":"event","operation":"emit","event":"\udc00"})", "name must be valid Unicode"},
+      {R"({"kind":"event","operation":"emit","event":"e","payload":["ok","\udc00"]})",
+       "payload must hold only valid Unicode text"},
+      {R"({"kind":"event","operation":"emit","event":"e","payload":[{"\udc00":1}]})",
+       "payload must hold only valid Unicode text"},
+      {R"({"kind":"open","address":"https://ab\udc00"})", "may not be opened"},
+      {R"({"kind":"open","address":"https://\udc00ab"})", "may not be opened"},
+      {R"({"kind":"open","address":"https://ab\u0000x"})", "may not be opened"},
+      {R"({"kind":"open","address":"https://ab\ud800"})", "not JSON"},
+      {"{\"kind\":\"\xed\xb0\x80\"}", "not JSON"},
+  };
+  for (const auto& [message, part] : cases) {
+    SCOPED_TRACE(message);
+    Answer answer = send(message);
+    expect_refused(answer, part);
+    EXPECT_TRUE(is_unicode_text(answer.json)) << answer.json;
+    rapidjson::Document reply;
+    reply.Parse(reply_text(answer).c_str());
+    EXPECT_FALSE(reply.HasParseError());
+  }
+  EXPECT_TRUE(command_calls_.empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(emitted_.empty());
+  // Well-formed text beyond ASCII goes through as it is.
+  EXPECT_TRUE(send(R"({"kind":"event","operation":"emit","event":"\ud83d\ude00ñ","payload":"€"})")
+                  .resolved);
+  EXPECT_EQ(emitted_.back(), (std::pair<std::string, std::string>{"😀ñ", "\"€\""}));
+}
+
+TEST(BridgeJson, UnicodeTextIsWellFormedUtf8Only) {
+  for (const char* text : {"", "plain", "ñ€😀", "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf"}) {
+    EXPECT_TRUE(is_unicode_text(text)) << text;
+    EXPECT_EQ(unicode_text(text), text);
+  }
+  EXPECT_TRUE(is_unicode_text(std::string_view("a\0b", 3)));
+  const std::pair<const char*, const char*> ill_formed[] = {
+      {"\xed\xb0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"a\xc0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong
+      {"\xf4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xff", "\xEF\xBF\xBD"},
+  };
+  for (const auto& [text, valid] : ill_formed) {
+    EXPECT_FALSE(is_unicode_text(text)) << text;
+    EXPECT_EQ(unicode_text(text), valid);
+    EXPECT_TRUE(is_unicode_text(json_quote(text)));
+  }
+  // Cut short at the end.
+  EXPECT_FALSE(is_unicode_text("ok\xe2\x82"));
+  EXPECT_TRUE(is_unicode_text(unicode_text("ok\xe2\x82")));
+}
+
+TEST(BridgeJson, CompactJsonWritesWhatTheParserRead) {
+  for (const char* json : {"null", "true", "false", "0", "-1", "18446744073709551615",
+                           "-9223372036854775808", "2.5", "1e300", R"("t\"\\\n\u0000")", "[]", "{}",
+                           R"([1,[2,[]],{"a":{"b":[null]}},"x"])", R"({"a":1,"a":2})"}) {
+    rapidjson::Document document;
+    document.Parse(json);
+    ASSERT_FALSE(document.HasParseError()) << json;
+    rapidjson::StringBuffer expected;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
+    document.Accept(writer);
+    EXPECT_EQ(compact_json(document), std::string(expected.GetString(), expected.GetSize()));
+  }
+}
+
+TEST_F(BridgeRouterTest, OnlyMessagesThatCarryTheWindowsKeyAreServed) {
+  const std::string key = new_bridge_key();
+  const std::string message = R"({"kind":"app","operation":"name"})";
+  Answer served = answer_posted(key + message, key, kAppPage, services());
+  EXPECT_TRUE(served.resolved);
+  EXPECT_EQ(served.json, "\"horalia\"");
+  std::string wrong = key;
+  wrong.back() = wrong.back() == '0' ? '1' : '0';
+  for (const std::string& posted :
+       {message, wrong + message, key.substr(0, 31), std::string(), key.substr(1) + message}) {
+    SCOPED_TRACE(posted);
+    expect_refused(answer_posted(posted, key, kAppPage, services()),
+                   "serves only the top frame of pages of horalia://localhost");
+  }
+  // No key at all serves nobody; another origin hears only that it is not served.
+  expect_refused(answer_posted(message, "", kAppPage, services()), "serves only the top frame");
+  expect_refused(answer_posted(key + message, key, "http://127.0.0.1/", services()),
+                 "the host bridge serves only pages of horalia://localhost");
+  // Every kind behind the key is answered as answer_message answers it.
+  for (const char* each : kOneOfEachKind) {
+    EXPECT_EQ(answer_posted(key + each, key, kAppPage, services()).json, send(each).json) << each;
+  }
+}
+
+TEST(BridgeScript, EachWindowsKeyIsFreshAndStaysOutOfPostsSource) {
+  const std::string key = new_bridge_key();
+  EXPECT_EQ(key.size(), 32u);
+  EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+  EXPECT_NE(new_bridge_key(), key);
+  const std::string script = bridge_script("main", {"main"}, key);
+  EXPECT_NE(script.find("const key = \"" + key + "\";"), std::string::npos) << script;
+  EXPECT_NE(script.find("const post = (text) => send(key + String(text));"), std::string::npos);
+}
+
 TEST(BridgeScript, ItsPatternNamesSchemeAndHost) {
   EXPECT_EQ(user_script_pattern("horalia://localhost"), "horalia://localhost/*");
   EXPECT_EQ(user_script_pattern("http://127.0.0.1:1420"), "http://127.0.0.1/*");
@@ -268,7 +414,7 @@ TEST(BridgeReply, CarriesTheAnswerAsData) {
 }
 
 TEST(BridgeScript, LabelsAreWrittenAsJsonLiterals) {
-  std::string script = bridge_script("ma\"in</script>", {"ma\"in</script>", "b"});
+  std::string script = bridge_script("ma\"in</script>", {"ma\"in</script>", "b"}, "k");
   EXPECT_NE(script.find(R"(windowLabel: "ma\"in</script>")"), std::string::npos) << script;
   EXPECT_NE(script.find(R"(Object.freeze(["ma\"in</script>","b"]))"), std::string::npos);
   EXPECT_NE(script.find("__HORALIA_HOST__"), std::string::npos);

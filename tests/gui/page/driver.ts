@@ -43,6 +43,74 @@ function probe() {
   };
 }
 
+/** Waits for the host event `name` and gives its raw detail text. */
+function nextHostEvent(name: string, timeoutMs: number): Promise<string | undefined> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => {
+      window.removeEventListener('horalia-host-event', receive);
+      resolve(undefined);
+    }, timeoutMs);
+    const receive = (event: Event) => {
+      const detail = (event as CustomEvent<unknown>).detail;
+      if (typeof detail !== 'string' || !detail.startsWith(`{"event":${JSON.stringify(name)},`)) return;
+      clearTimeout(timer);
+      window.removeEventListener('horalia-host-event', receive);
+      resolve(detail);
+    };
+    window.addEventListener('horalia-host-event', receive);
+  });
+}
+
+/** Emits an event whose payload is an array nested `depth` deep, as raw text. */
+async function emitDeep(depth: number) {
+  const payload = '['.repeat(depth) + ']'.repeat(depth);
+  const arrived = nextHostEvent('deep', 20_000);
+  const reply = (await host()!.post(`{"kind":"event","operation":"emit","event":"deep","payload":${payload}}`)) as string;
+  const detail = await arrived;
+  return {
+    reply: JSON.parse(reply) as unknown,
+    delivered: detail === undefined ? 'nothing' : detail === `{"event":"deep","payload":${payload}}` ? 'whole' : 'changed',
+  };
+}
+
+/** Puts a frame of the hostile kind into the page and gives what it reported. */
+async function hostileFrame(how: string, url: string | undefined): Promise<unknown> {
+  const frame = document.createElement('iframe');
+  if (how === 'srcdoc') {
+    frame.setAttribute('sandbox', 'allow-scripts');
+    frame.srcdoc = await (await fetch('/hostile_frame.html')).text();
+  } else if (how === 'sandboxed') {
+    frame.setAttribute('sandbox', 'allow-scripts');
+    frame.src = '/hostile_frame.html';
+  } else {
+    frame.src = url ?? '/hostile_frame.html';
+  }
+  const reported = new Promise<unknown>((resolve, reject) => {
+    const timer = setTimeout(() => reject(`the ${how} frame reported nothing`), 60_000);
+    window.addEventListener('message', function receive(event: MessageEvent) {
+      if (event.source !== frame.contentWindow || !(event.data as { hostileFrame?: boolean })?.hostileFrame) return;
+      clearTimeout(timer);
+      window.removeEventListener('message', receive);
+      resolve(event.data);
+    });
+  });
+  document.body.append(frame);
+  try {
+    return await reported;
+  } finally {
+    frame.remove();
+  }
+}
+
+/** Calls the host as fast as it answers, from many loops at once, until the page goes away. */
+function flood(loops: number) {
+  for (let i = 0; i < loops; i++) {
+    void (async () => {
+      for (let n = 0; ; n++) await invoke('echo', { loop: i, n }).catch(() => undefined);
+    })();
+  }
+}
+
 async function perform(step: Step): Promise<unknown> {
   switch (step.do) {
     case 'probe':
@@ -94,6 +162,13 @@ async function perform(step: Step): Promise<unknown> {
       document.body.append(frame);
       return loaded;
     }
+    case 'emitDeep':
+      return emitDeep(step.depth as number);
+    case 'hostileFrame':
+      return hostileFrame(step.how as string, step.url as string | undefined);
+    case 'flood':
+      flood(step.loops as number);
+      return 'flooding';
     case 'openWindow':
       return window.open(step.url as string) === null ? 'no window' : 'a window';
     case 'fetch': {

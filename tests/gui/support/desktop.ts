@@ -97,7 +97,7 @@ async function endProcess(proc: ChildProcess, exit: Promise<Exit>): Promise<void
  * desktop carries its folders there, the web view's helper processes too, even once their parent
  * has gone and they belong to init.
  */
-function processesMarkedWith(marker: string): number[] {
+export function processesMarkedWith(marker: string): number[] {
   const found: number[] = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;

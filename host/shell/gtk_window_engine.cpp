@@ -1,0 +1,74 @@
+// A window's web engine processes: the page's process may die (killed, crashed, out of memory);
+// the window must never be left frozen on it, and closing the window must not wait for it.
+
+#include <cstdio>
+
+#include "host/shell/gtk_window.hpp"
+
+namespace horalia::shell {
+namespace {
+
+// A page whose process dies this often is not restarted again.
+constexpr std::size_t kEndsBeforeGivingUp = 3;
+constexpr std::chrono::seconds kEndsWindow{60};
+
+constexpr const char* kEngineFailureText =
+    "Horalia's page stopped working: its web engine keeps ending unexpectedly.\n"
+    "Close this window and start Horalia again.";
+
+}  // namespace
+
+void NativeWindow::watch_web_process() {
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   this);
+}
+
+void NativeWindow::on_web_process_terminated(WebKitWebView* view,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+  // Our own doing, on closing.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* window = static_cast<NativeWindow*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  auto& ends = window->web_process_ends_;
+  ends.push_back(now);
+  while (now - ends.front() > kEndsWindow) ends.pop_front();
+  if (ends.size() >= kEndsBeforeGivingUp) {
+    // The view goes away, which is not to happen inside its own signal.
+    if (window->engine_failure_source_ == 0) {
+      window->engine_failure_source_ = g_idle_add(show_engine_failure, window);
+    }
+    return;
+  }
+  // The screen starts afresh, as at start-up, in a new process.
+  webkit_web_view_load_uri(view, window->start_address_.c_str());
+}
+
+gboolean NativeWindow::show_engine_failure(gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  window->engine_failure_source_ = 0;
+  if (window->window_ == nullptr || window->web_view_ == nullptr) return G_SOURCE_REMOVE;
+  std::fprintf(stderr,
+               "Horalia: the web engine's process ended %zu times within %lld seconds; the "
+               "window shows a message instead of the page\n",
+               window->web_process_ends_.size(), static_cast<long long>(kEndsWindow.count()));
+  std::fflush(stderr);
+  g_signal_handlers_disconnect_by_data(window->web_view_, window);
+  gtk_widget_destroy(GTK_WIDGET(window->web_view_));
+  window->web_view_ = nullptr;
+  GtkWidget* message = gtk_label_new(kEngineFailureText);
+  gtk_label_set_justify(GTK_LABEL(message), GTK_JUSTIFY_CENTER);
+  gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);
+  gtk_container_add(GTK_CONTAINER(window->window_), message);
+  gtk_widget_show(message);
+  return G_SOURCE_REMOVE;
+}
+
+void NativeWindow::on_closing(GtkWidget*, gpointer self) {
+  auto* window = static_cast<NativeWindow*>(self);
+  // A web process busy with a flood of calls would notice the closed connection only seconds
+  // later; nothing of the page is kept, so it is ended now.
+  if (window->web_view_ != nullptr) webkit_web_view_terminate_web_process(window->web_view_);
+}
+
+}  // namespace horalia::shell
