@@ -37,7 +37,12 @@ namespace {
 Answer resolve(std::string json) { return {true, std::move(json)}; }
 Answer refuse(std::string_view reason) { return {false, quoted(reason)}; }
 
+// The reader takes a NUL byte for the end of the text; JSON text never holds one (a NUL in a
+// string is written \u0000), so whatever came after it must not be overlooked.
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 bool is_json(std::string_view text) {
+  if (holds_nul(text)) return false;
   rapidjson::Document document;
   document.Parse<kParseFlags>(text.data(), text.size());
   return !document.HasParseError();
@@ -58,6 +63,7 @@ Answer command_call(const rapidjson::Value& message, const BridgeServices& servi
   if (message.HasMember("argsJson")) {
     auto text = string_member(message, "argsJson");
     if (!text) return refuse("a command's arguments must be JSON text");
+    if (holds_nul(*text)) return refuse("a command's arguments must be JSON text");
     if (!is_unicode_text(*text)) return refuse("a command's arguments must be valid Unicode text");
     args = *text;
   }
@@ -163,6 +169,7 @@ Answer answer_message(std::string_view message, std::string_view page_address,
   if (!is_app_page(page_address, origin)) {
     return refuse("the host bridge serves only pages of " + origin);
   }
+  if (holds_nul(message)) return refuse("the bridge message is not JSON: it holds a NUL byte");
   rapidjson::Document document;
   document.Parse<kParseFlags>(message.data(), message.size());
   if (document.HasParseError()) {

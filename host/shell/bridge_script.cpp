@@ -40,7 +40,19 @@ std::string bridge_script(std::string_view window_label, const std::vector<std::
          json_quote(kMessageHandlerName) + R"js(];
   if (!handler) return;
   const send = handler.postMessage.bind(handler);
-  const post = (text) => send(key + String(text));
+  // The engine cannot hand a lone surrogate to the host as UTF-8; written as its escape it reaches
+  // the host's own rules, which refuse it clearly. The built-ins are taken before the page runs.
+  const text = String;
+  const apply = Reflect.apply;
+  const isWellFormed = String.prototype.isWellFormed;
+  const replace = String.prototype.replace;
+  const loneSurrogate = /\p{Cs}/gu;
+  const escaped = (unit) => "\\u" + unit.charCodeAt(0).toString(16);
+  const post = (message) => {
+    let body = text(message);
+    if (!apply(isWellFormed, body, [])) body = apply(replace, body, [loneSurrogate, escaped]);
+    return send(key + body);
+  };
   Object.defineProperty(window, "__HORALIA_HOST__", {
     value: Object.freeze({
       windowLabel: )js" +

@@ -292,10 +292,14 @@ void NativeWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
 gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
                                   WebKitScriptMessageReply* reply, gpointer self) {
   auto* window = static_cast<NativeWindow*>(self);
+  // As bytes: a NUL in the text must not cut the message short. A string the engine cannot
+  // convert (a lone surrogate where the bridge script did not escape it) comes as nothing.
   std::string message;
   if (jsc_value_is_string(value)) {
-    GCharPtr text(jsc_value_to_string(value));
-    message = text.get();
+    GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
+    gsize size = 0;
+    const void* data = bytes ? g_bytes_get_data(bytes.get(), &size) : nullptr;
+    if (data != nullptr) message.assign(static_cast<const char*>(data), size);
   }
   WindowOwner& owner = window->owner_;
   BridgeServices services{

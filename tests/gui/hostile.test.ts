@@ -123,13 +123,18 @@ describe('a hostile page of the application', () => {
     }
     // The same text as real lone surrogates in the page's string, not escapes: the engine hands
     // the host UTF-8 of its own making, and the answer is one JSON value all the same.
-    for (const text of [
-      '{"kind":"\udc00"}',
-      '{"kind":"event","operation":"emit","event":"\ud800"}',
-      '{"kind":"open","address":"https://ab\udc00"}',
+    for (const [text, part] of [
+      ['{"kind":"<dc00>"}', 'the bridge offers no service \ufffd'],
+      ['{"kind":"event","operation":"emit","event":"<d800>"}', 'is not JSON'],
+      ['{"kind":"event","operation":"emit","event":"x","payload":"<dfff>"}', "an event's payload must hold"],
+      ['{"kind":"open","address":"https://ab<dc00>"}', 'may not be opened'],
+      ['{"kind":"open","address":"https://ab"}<d800>', 'is not JSON'],
+      // A NUL does not cut the message short, leaving a message the page did not send.
+      ['{"kind":"app","operation":"name"}\u0000junk', 'is not JSON'],
     ]) {
-      const reply = replyOf(await session.step({ do: 'post', text }));
-      expect(typeof reply.resolved, text).toBe('boolean');
+      const reply = replyOf(await session.step({ do: 'post', text, units: true }));
+      expect(reply.resolved, text).toBe(false);
+      expect(reply.value, text).toEqual(expect.stringContaining(part!));
     }
     // The page's own module gives the refusal as the reason, not "an answer that is not JSON".
     const refused = await session.step({ do: 'emit', event: 'a\udc00b', payload: 1 });
@@ -146,13 +151,15 @@ describe('a hostile page of the application', () => {
 
   test('sandboxed, srcdoc and cross-origin frames get no service; the top frame still does', async () => {
     expectFrameRefused(await session.step({ do: 'hostileFrame', how: 'srcdoc' }), /^null$/);
-    expectFrameRefused(await session.step({ do: 'hostileFrame', how: 'sandboxed' }), /^null$/);
+    // The engine names this one by its address's origin, yet keeps the page above out of its
+    // reach (parentHost "blocked"): an opaque origin all the same.
+    expectFrameRefused(await session.step({ do: 'hostileFrame', how: 'sandboxed' }), /^(null|horalia:\/\/localhost)$/);
     expectFrameRefused(
       await session.step({ do: 'hostileFrame', how: 'url', url: `${server.origin}/hostile_frame.html` }),
       server.origin,
     );
     // None of their calls ran: no report, no pin, nothing opened, no event.
-    expect(session.program.stdout()).not.toContain('served-a-frame');
+    expect(session.reports.filter((report) => report.id === 'served-a-frame')).toEqual([]);
     expect(await windowStates(desktop, windowId)).not.toContain('_NET_WM_STATE_ABOVE');
     expect(existsSync(opened) ? readFileSync(opened, 'utf8') : '').toBe('');
     expect(session.events('from-a-frame')).toEqual([]);

@@ -76,6 +76,7 @@ class BridgeRouterTest : public ::testing::Test {
     if (command == "throws") throw std::runtime_error("boom");
     if (command == "garbage") return Answer{true, "{not json"};
     if (command == "echo") return Answer{true, std::string(args)};
+    if (command == "nul") return Answer{true, std::string("null\0junk", 9)};
     return Answer{false, "\"command " + std::string(command) + " not found\""};
   };
   FakeWindow window_;
@@ -312,6 +313,8 @@ TEST_F(BridgeRouterTest, TextThatIsNotUnicodeIsRefusedClearlyAndNeverHandedOn) {
       {R"({"kind":"open","address":"https://ab\u0000x"})", "may not be opened"},
       {R"({"kind":"open","address":"https://ab\ud800"})", "not JSON"},
       {"{\"kind\":\"\xed\xb0\x80\"}", "not JSON"},
+      // The reader stops at a NUL byte; what follows one is not overlooked.
+      {R"({"kind":"command","command":"echo","argsJson":"{}\u0000junk"})", "must be JSON text"},
   };
   for (const auto& [message, part] : cases) {
     SCOPED_TRACE(message);
@@ -325,6 +328,9 @@ TEST_F(BridgeRouterTest, TextThatIsNotUnicodeIsRefusedClearlyAndNeverHandedOn) {
   EXPECT_TRUE(command_calls_.empty());
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(emitted_.empty());
+  const std::string with_nul("{\"kind\":\"app\",\"operation\":\"name\"}\0junk", 38);
+  expect_refused(send(with_nul), "not JSON: it holds a NUL byte");
+  expect_refused(send(R"({"kind":"command","command":"nul"})"), "gave no valid answer");
   // Well-formed text beyond ASCII goes through as it is.
   EXPECT_TRUE(send(R"({"kind":"event","operation":"emit","event":"\ud83d\ude00ñ","payload":"€"})")
                   .resolved);
@@ -398,7 +404,7 @@ TEST(BridgeScript, EachWindowsKeyIsFreshAndStaysOutOfPostsSource) {
   EXPECT_NE(new_bridge_key(), key);
   const std::string script = bridge_script("main", {"main"}, key);
   EXPECT_NE(script.find("const key = \"" + key + "\";"), std::string::npos) << script;
-  EXPECT_NE(script.find("const post = (text) => send(key + String(text));"), std::string::npos);
+  EXPECT_NE(script.find("send(key + "), std::string::npos) << script;
 }
 
 TEST(BridgeScript, ItsPatternNamesSchemeAndHost) {

@@ -128,7 +128,9 @@ async function perform(step: Step): Promise<unknown> {
       return queryWindow((step.label as string | undefined) ?? 'main', step.name as WindowQuery);
     case 'post': {
       // A message as raw text, past the module: for operations it does not offer.
-      const text = typeof step.text === 'string' ? step.text : JSON.stringify(step.message);
+      let text = typeof step.text === 'string' ? step.text : JSON.stringify(step.message);
+      // <d800> stands for that UTF-16 unit itself: lone surrogates cannot travel in the steps.
+      if (step.units === true) text = text.replace(/<([0-9a-f]{4})>/g, (_, hex: string) => String.fromCharCode(parseInt(hex, 16)));
       return JSON.parse((await host()!.post(text)) as string);
     }
     case 'open':
