@@ -54,15 +54,22 @@ describe('a web process that dies', () => {
       process.kill(killed, signal);
       await nextWebProcess(desktop, killed);
       await driver.waitForScreen(15_000);
-      // The screen started afresh: it converts as at start-up.
-      await driver.resetAndFocusYear();
-      await driver.press('Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab'); // the timestamp
-      await driver.typeInFocused('86400000');
-      await driver.press('Return');
-      await driver.press('Tab', 'Tab', 'space');
-      await waitFor('the date text on the clipboard', async () =>
-        (await driver.clipboard()) === '1970-01-02 00:00:00' ? true : undefined,
-      );
+      // The screen started afresh: it converts as at start-up. (The last frame of the old page
+      // may still be on screen while the new one loads, taking the first keys: try again.)
+      const deadline = Date.now() + 30_000;
+      let copied = '';
+      while (copied !== '1970-01-02 00:00:00' && Date.now() < deadline) {
+        await driver.resetAndFocusYear();
+        await driver.press('Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab'); // the timestamp
+        await driver.typeInFocused('86400000');
+        await driver.press('Return');
+        await driver.press('Tab', 'Tab', 'space');
+        copied = await waitFor('the date text on the clipboard', async () => {
+          const text = await driver.clipboard();
+          return text === '1970-01-02 00:00:00' ? text : undefined;
+        }, 5_000).catch(() => '');
+      }
+      expect(copied).toBe('1970-01-02 00:00:00');
       expect(app.stderr()).toBe('');
       await desktop.x('wmctrl', ['-i', '-c', windowId]);
       expect(await app.exit).toEqual({ code: 0, signal: null });
@@ -73,6 +80,9 @@ describe('a web process that dies', () => {
     let pid: number | undefined;
     for (let i = 0; i < 3; i++) {
       pid = await nextWebProcess(desktop, pid);
+      // Past its start: the engine's own launcher gives up on the host when a process it is
+      // still starting dies.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
       process.kill(pid, 'SIGKILL');
     }
     const shot = await waitFor('the window to show its message', async () => {
