@@ -102,13 +102,20 @@ async function hostileFrame(how: string, url: string | undefined): Promise<unkno
   }
 }
 
-/** Calls the host as fast as it answers, from many loops at once, until the page goes away. */
+/**
+ * Floods the host with calls: `loops` loops that call again as soon as each answer comes, and,
+ * shortly after this step has reported, a loop that posts without ever yielding.
+ */
 function flood(loops: number) {
   for (let i = 0; i < loops; i++) {
     void (async () => {
       for (let n = 0; ; n++) await invoke('echo', { loop: i, n }).catch(() => undefined);
     })();
   }
+  setTimeout(() => {
+    const text = JSON.stringify({ kind: 'command', command: 'echo', argsJson: '{"busy":true}' });
+    for (;;) void host()!.post(text).catch(() => undefined);
+  }, 500);
 }
 
 async function perform(step: Step): Promise<unknown> {
