@@ -14,7 +14,7 @@ import {
   type Launched,
 } from './support/desktop';
 import { engineProcesses, webProcesses } from './support/engine';
-import { PAGE_BACKGROUND, screenDriver, type Area } from './support/screen';
+import { screenDriver, type Area } from './support/screen';
 import { TestHostSession } from './support/testHost';
 
 const appBin = requiredPath('HORALIA_APP_BIN');
