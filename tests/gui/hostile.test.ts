@@ -91,8 +91,10 @@ describe('a hostile page of the application', () => {
     });
   });
 
-  test('an event whose payload nests 100,000 deep is answered and delivered whole', async () => {
-    for (const depth of [100_000, 1000]) {
+  test('an event whose payload nests 100,000 or 1,000,000 deep is answered and delivered whole', async () => {
+    // The page module's own listener reads each event too.
+    await session.step({ do: 'listen', event: 'deep' });
+    for (const depth of [100_000, 1_000_000, 1000]) {
       const report = await session.step({ do: 'emitDeep', depth });
       expect(report.value, `depth ${depth}`).toEqual({
         reply: { resolved: true, value: null },
