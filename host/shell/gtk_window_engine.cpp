@@ -54,6 +54,8 @@ gboolean NativeWindow::show_engine_failure(gpointer self) {
                window->web_process_ends_.size(), static_cast<long long>(kEndsWindow.count()));
   std::fflush(stderr);
   g_signal_handlers_disconnect_by_data(window->web_view_, window);
+  // Whatever the window does for the view (its zoom keys) goes with it.
+  g_signal_handlers_disconnect_by_data(window->window_, window->web_view_);
   gtk_widget_destroy(GTK_WIDGET(window->web_view_));
   window->web_view_ = nullptr;
   GtkWidget* message = gtk_label_new(kEngineFailureText);

@@ -99,6 +99,9 @@ describe('a web process that dies', () => {
       }
     }
     expect(dark).toBeGreaterThan(50);
+    // The window's keys for the page are gone with it: zooming is no crash.
+    await desktop.x('xdotool', ['windowactivate', '--sync', windowId]);
+    await desktop.x('xdotool', ['key', 'ctrl+plus', 'ctrl+minus', 'ctrl+0']);
     // No new web process is started, and it is said once.
     await new Promise((resolve) => setTimeout(resolve, 3000));
     expect(webProcesses(desktop)).toEqual([]);
