@@ -1,4 +1,5 @@
 import { defineConfig } from 'vitest/config';
+import { componentRuntimeAliases } from './component-runtime';
 
 // Four groups of tests, each a project that CTest runs on its own:
 //   rules    pure date rules, run once per time zone (TZ is set by CTest)
@@ -7,7 +8,12 @@ import { defineConfig } from 'vitest/config';
 //   gui      the real desktop host under Xvfb
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
+  // The testing library's module build, so that its imports of the React packages are resolved
+  // (and aliased) here rather than by Node.
+  resolve: { alias: componentRuntimeAliases, mainFields: ['module', 'main'] },
   test: {
+    // The testing library imports the React packages itself: it goes through the same aliases.
+    server: { deps: { inline: ['@testing-library/react'] } },
     // The browser and desktop tests each start their own browser or display.
     fileParallelism: false,
     projects: [
