@@ -1,6 +1,6 @@
 // Date and timestamp rules: pure conversions between the six date fields, the
 // timestamp text and the date text, all in the local time zone of the web view.
-import { format } from 'date-fns';
+import { lightFormat } from 'date-fns';
 
 /** The six values of the first form: year, month (1 is January), day, hour, minute, second. */
 export type DateParts = readonly [
@@ -88,6 +88,7 @@ export function formatLocalDateTime(instant: number): string {
     throw invalidTimeValue();
   }
   // date-fns' year token writes 1 - year for years up to 0 and pads to four
-  // digits only, which is the layout wanted for every valid instant.
-  return format(instant, DATE_TEXT_PATTERN);
+  // digits only, which is the layout wanted for every valid instant. These
+  // tokens need no locale, so the light formatter writes the same text.
+  return lightFormat(instant, DATE_TEXT_PATTERN);
 }
