@@ -114,6 +114,10 @@ class GtkApp final : public App, public WindowOwner {
     // Rendering is WebKit's default. Where a GPU driver leaves the view blank, setting
     // WEBKIT_DISABLE_DMABUF_RENDERER=1 in the environment is the known workaround; it is not set
     // here because it costs every other machine its accelerated path.
+    // One small form: the script engine's interpreter runs it without a noticeable delay, and
+    // its just-in-time compiler would keep about 2.5 MB of code and data in the web process.
+    // Web processes inherit the environment; a value the user set stays.
+    g_setenv("JSC_useJIT", "false", FALSE);
     web_context_ = make_web_context(identifier);
     // A single local page: no back/forward or page cache worth keeping.
     webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
