@@ -5,7 +5,7 @@
 //   node bench/desktop/measure.mjs --build out/bench --dist out/bench/dist [--runs 10]
 //       [--idle-seconds 10] [--settle-seconds 2] [--round-trips 10] [--json FILE]
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { measureRoundTrips } from './harness/round_trip.mjs';
@@ -69,6 +69,7 @@ function chromiumPeer(url) {
 // Progress goes to standard output beside the table; the programs' own chatter goes to stderr.
 const progress = (text) => process.stdout.write(`  ${text}`);
 
+const loadAtStart = loadavg();
 const server = await serveFolder(dist);
 const programs = [
   { name: 'horalia', program: { argv: [binaries.horalia] } },
@@ -145,12 +146,14 @@ const sizes = {
   pageAssets: pageAssetSizes(dist),
 };
 
+const load = { atStart: loadAtStart, atEnd: loadavg() };
 printFigures(summary, sizes);
+console.log(`\nload average (1, 5, 15 min) at the start: ${load.atStart.map((v) => v.toFixed(2)).join(', ')}; at the end: ${load.atEnd.map((v) => v.toFixed(2)).join(', ')}`);
 console.log('');
 printGoals(goalRows(summary, sizes));
 for (const [name, list] of Object.entries(failures)) {
   if (list.length > 0) console.log(`\n${name}: ${list.length} failed run(s); first: ${list[0]}`);
 }
 if (options.json) {
-  writeFileSync(options.json, JSON.stringify({ summary, sizes, samples, roundTrips, failures }, null, 2));
+  writeFileSync(options.json, JSON.stringify({ summary, sizes, load, samples, roundTrips, failures }, null, 2));
 }

@@ -4,9 +4,10 @@
 // adds nothing else.
 //
 //   horalia_floor                   one 700x670 window showing one static page
-//   horalia_floor --no-compositing  the same, painted without compositing layers (the
-//                                   one setting the desktop host changes that bears on
-//                                   start-up and memory), for a like-for-like reference
+//   horalia_floor --no-compositing  the same with the desktop host's own WebKit settings
+//                                   that bear on start-up and memory: painted without
+//                                   compositing layers, document-viewer cache model; the
+//                                   like-for-like reference
 //   horalia_floor --round-trip      the page times bare message-with-reply calls and
 //                                   the program prints the figures as JSON, then quits
 
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
   const bool no_compositing = argc > 1 && std::strcmp(argv[1], "--no-compositing") == 0;
 
   WebKitWebContext* context = webkit_web_context_get_default();
+  if (no_compositing) {
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  }
   webkit_web_context_register_uri_scheme(context, "floor", answer_page, nullptr, nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -55,24 +55,21 @@ export function goalRows(summary, sizes) {
   const ms = { name: 'ms', digits: 0 };
   const mb = { name: 'MB', digits: 1 };
   const rows = [
+    // The like-for-like reference: the floor with the host's own WebKit settings.
+    goal('start-up vs floor-nc', horalia.startupMs, likeForLike.startupMs, `floor-nc ${fixed(likeForLike.startupMs, 0)} ms`, 1.05, ms),
+    goal('CPU to paint vs floor-nc', horalia.startupCpuMs, likeForLike.startupCpuMs, `floor-nc ${fixed(likeForLike.startupCpuMs, 0)} ms`, 1.05, ms),
+    goal('own memory vs floor-nc', horalia.ownMb, likeForLike.ownMb, `floor-nc ${fixed(likeForLike.ownMb, 1)} MB`, 1.05, mb),
     goal('start-up vs floor', horalia.startupMs, floor.startupMs, `floor ${fixed(floor.startupMs, 0)} ms`, 1.1, ms),
     goal('memory vs floor', horalia.pssMb, floor.pssMb, `floor ${fixed(floor.pssMb, 1)} MB`, 1.0, mb),
     goal('own memory vs floor', horalia.ownMb, floor.ownMb, `floor ${fixed(floor.ownMb, 1)} MB`, 1.0, mb),
     goal('start-up vs Chromium', horalia.startupMs, chromium.startupMs, `Chromium ${fixed(chromium.startupMs, 0)} ms`, 0.5, ms),
     goal('memory vs Chromium', horalia.pssMb, chromium.pssMb, `Chromium ${fixed(chromium.pssMb, 1)} MB`, 0.7, mb),
     goal('own memory vs Chromium', horalia.ownMb, chromium.ownMb, `Chromium ${fixed(chromium.ownMb, 1)} MB`, 0.7, mb),
-    goal('idle CPU', horalia.idleCpuPercent, 2, '2 % of one core', 1.0, { name: '%', digits: 2 }),
+    goal('idle CPU', horalia.idleCpuPercent, 1, '1 % of one core', 1.0, { name: '%', digits: 2 }),
     goal('stripped executable', sizes.strippedBytes / kb, 1024, '1024 KB', 1.0, { name: 'KB', digits: 1 }),
-    goal('script + stylesheet (Brotli)', brotliTotal / kb, 60, '60 KB', 1.0, { name: 'KB', digits: 1 }),
+    goal('script + stylesheet (Brotli)', brotliTotal / kb, 20, '20 KB', 1.0, { name: 'KB', digits: 1 }),
     goal('bridge round trip p50', horalia.roundTripP50Us, floor.roundTripP50Us, `floor ${fixed(floor.roundTripP50Us, 0)} us`, 1.2, { name: 'us', digits: 0 }),
   ];
-  // Not goals: the floor with the host's rendering setting, to show what the page itself costs.
-  if (likeForLike) {
-    rows.push(
-      goal('(start-up vs floor-nc)', horalia.startupMs, likeForLike.startupMs, `floor-nc ${fixed(likeForLike.startupMs, 0)} ms`, 1.1, ms),
-      goal('(own memory vs floor-nc)', horalia.ownMb, likeForLike.ownMb, `floor-nc ${fixed(likeForLike.ownMb, 1)} MB`, 1.0, mb),
-    );
-  }
   return rows;
 }
 
