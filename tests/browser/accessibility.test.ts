@@ -4,7 +4,7 @@
 import { createRequire } from 'node:module';
 import type { Browser, BrowserContextOptions, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { emulateDesktopHost, launchChromium, pageFiles, pixelAt, serveDist, type ServedFolder } from './support';
+import { colourAt, decodePng, emulateDesktopHost, launchChromium, pageFiles, pixelAt, serveDist, type ServedFolder } from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -125,33 +125,24 @@ async function textContrasts(page: Page, targets: Record<string, string>): Promi
   });
   const png = await page.screenshot({ animations: 'disabled', caret: 'hide' });
   await hide.evaluate((style) => (style as Element).remove());
+  const pixels = await decodePng(page, png);
   for (const name of Object.keys(targets)) {
-    const brightest = await page.evaluate(
-      async ({ base64, boxes }) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${base64}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context2d = canvas.getContext('2d')!;
-        context2d.drawImage(image, 0, 0);
-        let best = [0, 0, 0];
-        let bestSum = -1;
-        for (const box of boxes) {
-          const data = context2d.getImageData(Math.round(box.x), Math.round(box.y), Math.round(box.width), Math.round(box.height)).data;
-          for (let i = 0; i < data.length; i += 4) {
-            const sum = data[i]! + data[i + 1]! + data[i + 2]!;
-            if (sum > bestSum) {
-              bestSum = sum;
-              best = [data[i]!, data[i + 1]!, data[i + 2]!];
-            }
+    let best: [number, number, number] = [0, 0, 0];
+    let bestSum = -1;
+    for (const box of boxes[name]!) {
+      const [left, top] = [Math.round(box.x), Math.round(box.y)];
+      for (let y = top; y < top + Math.round(box.height); y++) {
+        for (let x = left; x < left + Math.round(box.width); x++) {
+          const colour = colourAt(pixels, x, y);
+          const sum = colour[0] + colour[1] + colour[2];
+          if (sum > bestSum) {
+            bestSum = sum;
+            best = colour;
           }
         }
-        return best;
-      },
-      { base64: png.toString('base64'), boxes: boxes[name]! },
-    );
+      }
+    }
+    const brightest = best;
     // Every text here is lighter than the page behind it: the lightest background is the worst.
     measured[name] = contrast(colours[name]!, brightest);
   }

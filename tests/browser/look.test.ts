@@ -8,7 +8,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { emulateDesktopHost, launchChromium, pageFiles, serveDist, type ServedFolder } from './support';
+import { decodePng, emulateDesktopHost, launchChromium, pageFiles, serveDist, type ServedFolder } from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const CLOCK = new Date('2024-03-10T07:30:00.250Z');
@@ -45,31 +45,15 @@ async function shoot(desktop: boolean): Promise<{ page: Page; png: Buffer; close
 
 /** How many pixels of two PNGs differ, decoded by the page's own canvas. */
 async function differingPixels(page: Page, a: Buffer, b: Buffer): Promise<number> {
-  return page.evaluate(
-    async ([first, second]) => {
-      const decode = async (base64: string) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${base64}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context2d = canvas.getContext('2d')!;
-        context2d.drawImage(image, 0, 0);
-        return context2d.getImageData(0, 0, image.width, image.height);
-      };
-      const [x, y] = [await decode(first), await decode(second)];
-      if (x.width !== y.width || x.height !== y.height) return x.width * x.height;
-      let differing = 0;
-      for (let i = 0; i < x.data.length; i += 4) {
-        if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) {
-          differing++;
-        }
-      }
-      return differing;
-    },
-    [a.toString('base64'), b.toString('base64')] as const,
-  );
+  const [x, y] = [await decodePng(page, a), await decodePng(page, b)];
+  if (x.width !== y.width || x.height !== y.height) return x.width * x.height;
+  let differing = 0;
+  for (let i = 0; i < x.data.length; i += 4) {
+    if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) {
+      differing++;
+    }
+  }
+  return differing;
 }
 
 describe('the default look at 700×670', () => {

@@ -1,5 +1,5 @@
 export { serveDist, type ServedFolder } from './serveDist';
 export { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium, launchChromiumWithProfile } from './launchChromium';
-export { pixelAt } from './pixelAt';
+export { colourAt, decodePng, pixelAt, type Pixels } from './pixelAt';
 export { pageFiles, type PageFiles } from './pageFiles';
 export { emulateDesktopHost } from './desktopHost';
