@@ -2,27 +2,31 @@
 // Chromium: axe-core's rules, the announcer, keyboard focus, the media features for motion,
 // contrast and forced colours, and zoomed or narrow viewports.
 import { createRequire } from 'node:module';
-import type { Browser, BrowserContextOptions, Locator, Page } from 'playwright-core';
+import type { BrowserContextOptions, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { colourAt, decodePng, emulateDesktopHost, launchChromium, pageFiles, pixelAt, serveDist, type ServedFolder } from './support';
+import {
+  colourAt,
+  decodePng,
+  emulateDesktopHost,
+  field,
+  openBuiltPage,
+  pixelAt,
+  serveDist,
+  typeInto,
+  type BuiltPage,
+} from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-let pages: Awaited<ReturnType<typeof pageFiles>>;
-let served: ServedFolder;
-let browser: Browser;
+let built: BuiltPage;
 
 beforeAll(async () => {
-  pages = await pageFiles('horalia-a11y-dist-');
-  served = await serveDist(pages.dir);
-  browser = await launchChromium();
+  built = await openBuiltPage('horalia-a11y-dist-');
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-  await pages?.remove();
+  await built?.close();
 });
 
 interface Open {
@@ -32,7 +36,7 @@ interface Open {
 
 async function openPage(options: BrowserContextOptions & { desktop?: boolean } = {}): Promise<Open> {
   const { desktop, ...contextOptions } = options;
-  const context = await browser.newContext({
+  const context = await built.browser.newContext({
     viewport: VIEWPORT,
     timezoneId: 'America/New_York',
     permissions: ['clipboard-read', 'clipboard-write'],
@@ -40,21 +44,9 @@ async function openPage(options: BrowserContextOptions & { desktop?: boolean } =
   });
   if (desktop) await emulateDesktopHost(context);
   const page = await context.newPage();
-  await page.goto(served.url);
+  await page.goto(built.url);
   await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
   return { page, close: () => context.close() };
-}
-
-function field(page: Page, name: string): Locator {
-  return page.getByRole('spinbutton', { name, exact: true });
-}
-
-async function typeInto(page: Page, name: string, text: string): Promise<void> {
-  const input = field(page, name);
-  await input.click();
-  await input.press('ControlOrMeta+a');
-  await input.press('Backspace');
-  if (text !== '') await input.pressSequentially(text);
 }
 
 /** axe-core's violations, every rule but the experimental ones (best practices included). */
@@ -174,7 +166,7 @@ describe('axe-core', () => {
 describe.runIf(process.env.HORALIA_DIST_WEB)('axe-core on the installable web build', () => {
   it('finds no violation where the browser can float the converter and the pin shows', async () => {
     const web = await serveDist(process.env.HORALIA_DIST_WEB!);
-    const context = await browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+    const context = await built.browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
     // A browser with picture-in-picture windows; none is opened here.
     await context.addInitScript(() => {
       Object.defineProperty(window, 'documentPictureInPicture', {

@@ -6,37 +6,31 @@
 // change of the look).
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { decodePng, emulateDesktopHost, launchChromium, pageFiles, serveDist, type ServedFolder } from './support';
+import { decodePng, emulateDesktopHost, openBuiltPage, type BuiltPage } from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const CLOCK = new Date('2024-03-10T07:30:00.250Z');
 const RECORD = process.env.HORALIA_RECORD_LOOK === '1';
 const PICTURES = join(import.meta.dirname, 'look');
 
-let pages: Awaited<ReturnType<typeof pageFiles>>;
-let served: ServedFolder;
-let browser: Browser;
+let built: BuiltPage;
 
 beforeAll(async () => {
-  pages = await pageFiles('horalia-look-dist-');
-  served = await serveDist(pages.dir);
-  browser = await launchChromium();
+  built = await openBuiltPage('horalia-look-dist-');
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-  await pages?.remove();
+  await built?.close();
 });
 
 async function shoot(desktop: boolean): Promise<{ page: Page; png: Buffer; close: () => Promise<void> }> {
-  const context = await browser.newContext({ viewport: VIEWPORT, timezoneId: 'UTC' });
+  const context = await built.browser.newContext({ viewport: VIEWPORT, timezoneId: 'UTC' });
   if (desktop) await emulateDesktopHost(context);
   const page = await context.newPage();
   await page.clock.setFixedTime(CLOCK);
-  await page.goto(served.url);
+  await page.goto(built.url);
   await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
   await page.evaluate(() => document.fonts.ready);
   const png = await page.screenshot({ animations: 'disabled', caret: 'hide' });

@@ -1,38 +1,16 @@
 // The built page as the web version: served statically and driven in Debian's
 // Chromium, with the browser's own form validation, clipboard and time zones.
-import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { build } from 'vite';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import type { BrowserContext, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, pixelAt, serveDist, type ServedFolder } from './support';
+import { field, openBuiltPage, pixelAt, typeInto, type BuiltPage } from './support';
 
 const VIEWPORT = { width: 700, height: 670 };
 const DATE_FIELDS = ['Año', 'Mes', 'Día', 'Hora', 'Min', 'Seg'] as const;
 const CHECK_PATH = 'M5 12l5 5l10 -10';
 
-let builtInto: string | undefined;
-let dist: string;
-let served: ServedFolder;
-let browser: Browser;
-
-/** The page files: those CTest names, or a fresh build of the page into a temp folder. */
-async function pageFiles(): Promise<string> {
-  const given = process.env.HORALIA_DIST;
-  if (given) {
-    if (!existsSync(join(given, 'index.html'))) throw new Error(`HORALIA_DIST has no index.html: ${given}`);
-    return given;
-  }
-  builtInto = await mkdtemp(join(tmpdir(), 'horalia-screen-dist-'));
-  await build({
-    configFile: resolve('vite.config.ts'),
-    logLevel: 'silent',
-    build: { outDir: builtInto, emptyOutDir: true },
-  });
-  return builtInto;
-}
+let built: BuiltPage;
 
 function artifactsFolder(): string {
   return process.env.HORALIA_ARTIFACTS ?? 'test-artifacts';
@@ -41,28 +19,15 @@ function artifactsFolder(): string {
 async function openPage(
   options: { timezoneId?: string; viewport?: { width: number; height: number } } = {},
 ): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await browser.newContext({
+  const context = await built.browser.newContext({
     viewport: options.viewport ?? VIEWPORT,
     timezoneId: options.timezoneId ?? 'UTC',
     permissions: ['clipboard-read', 'clipboard-write'],
   });
   const page = await context.newPage();
-  await page.goto(served.url);
+  await page.goto(built.url);
   await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
   return { context, page };
-}
-
-function field(page: Page, name: string): Locator {
-  return page.getByRole('spinbutton', { name, exact: true });
-}
-
-/** Replaces a field's text by typing, key by key, as a user would. */
-async function typeInto(page: Page, name: string, text: string): Promise<void> {
-  const input = field(page, name);
-  await input.click();
-  await input.press('ControlOrMeta+a');
-  await input.press('Backspace');
-  if (text !== '') await input.pressSequentially(text);
 }
 
 async function results(page: Page): Promise<string[]> {
@@ -78,15 +43,11 @@ function copyButton(page: Page, row: 0 | 1): Locator {
 }
 
 beforeAll(async () => {
-  dist = await pageFiles();
-  served = await serveDist(dist);
-  browser = await launchChromium();
+  built = await openBuiltPage('horalia-screen-dist-');
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-  if (builtInto) await rm(builtInto, { recursive: true, force: true });
+  await built?.close();
 });
 
 describe('the web version', () => {
@@ -150,7 +111,7 @@ describe('field validation', () => {
     await convertButton(page, 1).click();
     expect((await results(page))[1]).toBe('1970-01-01 00:00:00');
     expect(await page.evaluate(() => (window as unknown as { marker?: number }).marker)).toBe(1);
-    expect(page.url()).toBe(served.url);
+    expect(page.url()).toBe(built.url);
     await context.close();
   });
 });

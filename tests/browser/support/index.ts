@@ -3,3 +3,5 @@ export { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium, launchChromiumWithProfile
 export { colourAt, decodePng, pixelAt, type Pixels } from './pixelAt';
 export { pageFiles, type PageFiles } from './pageFiles';
 export { emulateDesktopHost } from './desktopHost';
+export { openBuiltPage, type BuiltPage } from './builtPage';
+export { field, typeInto } from './fields';
