@@ -7,34 +7,24 @@ import { join, resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type * as DateRules from '../../page/src/rules/dateRules';
+import type { DateParts } from '../../page/src/rules/dateRules';
 import {
-  MAX_TIMESTAMP_FIELD,
   ZONES,
-  dateToTimestampCases,
-  failingTexts,
-  formatCases,
-  invalidDateFields,
-  invalidInstants,
-  knownZone,
-  leadingDigitsCases,
   midJanuary,
   midJuly,
-  roundTripCases,
   summerDate,
-  timestampToDateCases,
   winterDate,
   type Zone,
 } from '../../page/src/rules/dateRules.cases';
+import type * as RuleCalls from '../rules/ruleCalls';
+import { toTimestamp, zoneChecks, type RulesRunner } from '../rules/zoneChecks';
 import { launchChromium, serveDist, type ServedFolder } from './support';
 
 declare global {
   interface Window {
-    dateRules: typeof DateRules;
+    ruleCalls: typeof RuleCalls;
   }
 }
-
-type Outcome = { value: number | string } | { error: string };
 
 let folder: string;
 let served: ServedFolder;
@@ -50,8 +40,8 @@ async function bundleRules(outDir: string): Promise<void> {
       emptyOutDir: false,
       minify: false,
       lib: {
-        entry: resolve('page/src/rules/dateRules.ts'),
-        name: 'dateRules',
+        entry: resolve('tests/rules/ruleCalls.ts'),
+        name: 'ruleCalls',
         formats: ['iife'],
         fileName: () => 'date-rules.js',
       },
@@ -67,41 +57,22 @@ async function openRules(zone: Zone, clock?: number): Promise<{ context: Browser
     await page.clock.setFixedTime(clock);
   }
   await page.goto(served.url);
-  await page.waitForFunction(() => window.dateRules !== undefined);
+  await page.waitForFunction(() => window.ruleCalls !== undefined);
   return { context, page };
 }
 
-function runDateToTimestamp(page: Page, fields: DateRules.DateParts): Promise<Outcome> {
-  return page.evaluate((parts) => {
-    try {
-      return { value: window.dateRules.dateToTimestamp(parts) };
-    } catch (error) {
-      return { error: `${(error as Error).name}: ${(error as Error).message}` };
-    }
-  }, fields);
+/** The rules as the page runs them: every batch in one evaluation. */
+function rulesIn(page: Page): RulesRunner {
+  return {
+    timeZone: () => page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone),
+    run: (calls) => page.evaluate((batch) => window.ruleCalls.callRules(batch), calls),
+  };
 }
 
-function runTimestampToDate(page: Page, text: string): Promise<Outcome> {
-  return page.evaluate((input) => {
-    try {
-      return { value: window.dateRules.timestampToDate(input) };
-    } catch (error) {
-      return { error: `${(error as Error).name}: ${(error as Error).message}` };
-    }
-  }, text);
+async function runDateToTimestamp(page: Page, fields: DateParts): Promise<RuleCalls.Outcome> {
+  const [outcome] = await rulesIn(page).run([toTimestamp(fields)]);
+  return outcome!;
 }
-
-function runFormat(page: Page, instant: number): Promise<Outcome> {
-  return page.evaluate((value) => {
-    try {
-      return { value: window.dateRules.formatLocalDateTime(value) };
-    } catch (error) {
-      return { error: `${(error as Error).name}: ${(error as Error).message}` };
-    }
-  }, instant);
-}
-
-const INVALID = { error: 'RangeError: Invalid time value' };
 
 beforeAll(async () => {
   folder = await mkdtemp(join(tmpdir(), 'horalia-rules-'));
@@ -132,29 +103,7 @@ describe.each(ZONES)('date rules in Chromium, zone %s', (zone) => {
     await context?.close();
   });
 
-  it('runs in the emulated zone', async () => {
-    // Time zone data may answer with an older name of the same zone.
-    expect(knownZone(await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone))).toBe(zone);
-  });
-
-  it('converts the rows of its zone', async () => {
-    for (const { fields, shown, local } of dateToTimestampCases.filter((row) => row.zone === zone)) {
-      const result = await runDateToTimestamp(page, fields);
-      expect(result, JSON.stringify(fields)).toEqual({ value: Number(shown) });
-      expect(await runFormat(page, Number(shown)), shown).toEqual({ value: local });
-    }
-    for (const { text, date } of timestampToDateCases.filter((row) => row.zone === zone)) {
-      expect(await runTimestampToDate(page, text), text).toEqual({ value: date });
-    }
-    for (const { instant, date } of formatCases.filter((row) => row.zone === zone)) {
-      expect(await runFormat(page, instant), String(instant)).toEqual({ value: date });
-    }
-  });
-
-  it('gives the zone its own result for the same fields', async () => {
-    expect(await runDateToTimestamp(page, winterDate.fields)).toEqual({ value: Number(winterDate.shown[zone]) });
-    expect(await runDateToTimestamp(page, summerDate.fields)).toEqual({ value: Number(summerDate.shown[zone]) });
-  });
+  zoneChecks(zone, () => rulesIn(page), 'runs in the emulated zone');
 
   it.each([
     { clock: midJanuary, season: 'January', dates: summerDate },
@@ -168,42 +117,11 @@ describe.each(ZONES)('date rules in Chromium, zone %s', (zone) => {
       await other.context.close();
     }
   });
-
-  it('writes first-form results back as the dates they mean', async () => {
-    for (const { fields, date, dateIn } of roundTripCases) {
-      const expected = dateIn?.[zone] ?? date;
-      const result = await runDateToTimestamp(page, fields);
-      expect('value' in result, JSON.stringify(fields)).toBe(true);
-      const instant = (result as { value: number }).value;
-      expect(await runFormat(page, instant), JSON.stringify(fields)).toEqual({ value: expected });
-      if (instant >= 0 && instant <= MAX_TIMESTAMP_FIELD) {
-        expect(await runTimestampToDate(page, String(instant)), JSON.stringify(fields)).toEqual({ value: expected });
-      }
-    }
-  });
-
-  it('reads only the leading digits of a timestamp text', async () => {
-    for (const { text, ms } of leadingDigitsCases) {
-      expect(await runTimestampToDate(page, text), text).toEqual(await runFormat(page, ms));
-    }
-  });
-
-  it('fails with "Invalid time value" where no valid instant results', async () => {
-    for (const text of failingTexts) {
-      expect(await runTimestampToDate(page, text), text).toEqual(INVALID);
-    }
-    for (const instant of invalidInstants) {
-      expect(await runFormat(page, instant), String(instant)).toEqual(INVALID);
-    }
-    for (const fields of invalidDateFields) {
-      expect(await runDateToTimestamp(page, fields), JSON.stringify(fields)).toEqual(INVALID);
-    }
-  });
 });
 
 describe('the same fields across zones in Chromium', () => {
   it('give as many results as the zones have offsets that day', async () => {
-    const results = new Map<Zone, Outcome>();
+    const results = new Map<Zone, RuleCalls.Outcome>();
     for (const zone of ZONES) {
       const { context, page } = await openRules(zone);
       try {
