@@ -14,6 +14,7 @@ import {
   windowLabels,
   type WindowQuery,
 } from '../../../page/src/host/bridge';
+import { batchText, callRules, readBatch, type RuleCall } from '../../rules/ruleCalls';
 
 type Step = { id: string; do: string } & Record<string, unknown>;
 
@@ -180,6 +181,11 @@ async function perform(step: Step): Promise<unknown> {
       return 'flooding';
     case 'openWindow':
       return window.open(step.url as string) === null ? 'no window' : 'a window';
+    case 'timeZone':
+      return Intl.DateTimeFormat().resolvedOptions().timeZone;
+    case 'rules':
+      // The calls and their outcomes as text: they hold numbers that JSON cannot carry.
+      return batchText(callRules(readBatch<RuleCall[]>(step.calls as string)));
     case 'fetch': {
       try {
         const response = await fetch(step.url as string);
