@@ -1,5 +1,8 @@
 // The date rules in the desktop's own engine: the test host's page runs the shared case tables
 // in the real web view, one host per time zone, each started with that zone as its TZ.
+// The web view's clock is the machine's: the Chromium run alone converts dates with the clock held
+// in the other season, since replacing the page's clock would prove nothing about rules that never
+// read it.
 
 import { afterAll, beforeAll, describe, expect } from 'vitest';
 import { ZONES } from '../../page/src/rules/dateRules.cases';
