@@ -2,12 +2,12 @@ import { useRef, useState, type FormEvent } from 'react';
 import { AnnounceProvider, Announcer, useAnnouncements } from '../controls/Announcer';
 import { ConvertButton } from '../controls/ConvertButton';
 import { NumberField } from '../controls/NumberField';
+import { PinButton } from '../controls/PinButton';
 import {
   AdCircleOffIcon,
   CalendarClockIcon,
   FreeRightsIcon,
   NetworkOffIcon,
-  PinnedIcon,
   ReloadIcon,
   RubberStampIcon,
 } from '../controls/icons';
@@ -118,15 +118,7 @@ export function ConverterScreen() {
         {inDesktopHost && (
           <>
             <ResetButton className="corner-button corner-button-left" onReset={resetToNow} />
-            <button
-              type="button"
-              className="icon-button pin-button corner-button corner-button-right"
-              aria-label="Fijar ventana"
-              aria-pressed={pinShown}
-              onClick={togglePin}
-            >
-              <PinnedIcon filled={pinShown} />
-            </button>
+            <PinButton pressed={pinShown} onToggle={togglePin} />
           </>
         )}
 

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { floatingWindows, furnish } from './floatingWindow';
-import { PinButton } from './PinButton';
+import { PinButton } from '../controls/PinButton';
 
 /** The window the converter floats in: the size of the desktop program's window. */
 const FLOATING_SIZE = { width: 700, height: 670 };

@@ -1,6 +1,6 @@
-import { PinnedIcon } from '../controls/icons';
+import { PinnedIcon } from './icons';
 
-/** The pin in the top-right corner, filled while pressed, as the desktop host shows it. */
+/** The pin in the top-right corner that keeps the window above others, filled while pressed. */
 export function PinButton({ pressed, onToggle }: { pressed: boolean; onToggle: () => void }) {
   return (
     <button
