@@ -6,6 +6,7 @@ import { componentRuntimeAliases } from './component-runtime';
 //   unit     components under jsdom
 //   browser  the built page in Debian's Chromium
 //   gui      the real desktop host under Xvfb
+//   win32    the Windows shell under Wine on Xvfb (built by the windows preset)
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
   // The testing library's module build, so that its imports of the React packages are resolved
@@ -49,6 +50,16 @@ export default defineConfig({
           include: ['tests/gui/**/*.test.ts'],
           testTimeout: 120_000,
           hookTimeout: 120_000,
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'win32',
+          environment: 'node',
+          include: ['tests/win32/**/*.test.ts'],
+          testTimeout: 120_000,
+          hookTimeout: 240_000,
         },
       },
     ],
