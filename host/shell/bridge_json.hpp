@@ -18,8 +18,11 @@ bool is_unicode_text(std::string_view text);
 // `text` with each ill-formed sequence replaced by U+FFFD, for echoing it in a refusal.
 std::string unicode_text(std::string_view text);
 
-// `value` as compact JSON, walked with a stack of its own: a payload may nest as deep as the
-// iterative parser lets it. Nothing when a string or key in it is not Unicode text.
-std::optional<std::string> compact_json(const rapidjson::Value& value);
+// The value of the first member `name` of the JSON object `object_json`, as compact JSON with
+// its numbers exactly as written: "-0" stays "-0", "1.0" stays "1.0", and the reader of the
+// text reads what the sender wrote. Read by a parser with a stack of its own, so a value may nest
+// as deep as that parser lets it. "null" when there is no such member; nothing when the text is
+// not JSON or a string or key in the value is not Unicode text.
+std::optional<std::string> member_json(std::string_view object_json, std::string_view name);
 
 }  // namespace horalia::shell

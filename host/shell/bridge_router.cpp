@@ -10,6 +10,7 @@
 
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_json.hpp"
+#include "host/shell/bridge_script.hpp"
 
 namespace horalia::shell {
 namespace {
@@ -20,6 +21,16 @@ constexpr unsigned kParseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
 std::string quoted(std::string_view text) { return json_quote(text); }
+
+// Whether `posted` starts with `key`. Compared in full whatever the first difference, so timing
+// tells nothing about the key.
+bool carries_key(std::string_view posted, std::string_view key) {
+  unsigned char difference = posted.size() < key.size() || key.empty() ? 1 : 0;
+  for (std::size_t i = 0; i < key.size() && i < posted.size(); ++i) {
+    difference |= static_cast<unsigned char>(posted[i] ^ key[i]);
+  }
+  return difference == 0;
+}
 
 }  // namespace
 
@@ -132,20 +143,24 @@ Answer app_call(const rapidjson::Value& message, const BridgeServices& services)
                 " is not available");
 }
 
-Answer event_call(const rapidjson::Value& message, const BridgeServices& services) {
+// `text` is the message as the page wrote it: the payload goes on with its numbers as written.
+Answer event_call(const rapidjson::Value& message, std::string_view text,
+                  const BridgeServices& services) {
   auto operation = string_member(message, "operation");
   auto event = string_member(message, "event");
   if (operation != "emit" || !event || event->empty()) return refuse("emit needs an event name");
   if (!is_unicode_text(*event)) return refuse("an event's name must be valid Unicode text");
-  auto payload = message.FindMember("payload");
-  std::optional<std::string> payload_json =
-      payload == message.MemberEnd() ? "null" : compact_json(payload->value);
+  std::optional<std::string> payload_json = member_json(text, "payload");
   if (!payload_json) return refuse("an event's payload must hold only valid Unicode text");
   services.emit(std::string(*event), *payload_json);
   return resolve("null");
 }
 
 }  // namespace
+
+bool is_installed_notice(std::string_view posted, std::string_view key) {
+  return carries_key(posted, key) && posted.substr(key.size()) == kInstalledNotice;
+}
 
 bool is_app_page(std::string_view page_address, std::string_view app_origin) {
   auto origin = origin_of(page_address);
@@ -182,7 +197,7 @@ Answer answer_message(std::string_view message, std::string_view page_address,
   if (kind == "window") return window_call(document, services);
   if (kind == "open") return open_call(document, services);
   if (kind == "app") return app_call(document, services);
-  if (kind == "event") return event_call(document, services);
+  if (kind == "event") return event_call(document, message, services);
   return refuse("the bridge offers no service " + std::string(kind.value_or("")));
 }
 
@@ -192,18 +207,35 @@ Answer answer_posted(std::string_view posted, std::string_view key, std::string_
   if (!is_app_page(page_address, origin)) {
     return refuse("the host bridge serves only pages of " + origin);
   }
-  // Compared in full whatever the first difference, so timing tells nothing about the key.
-  unsigned char difference = posted.size() < key.size() || key.empty() ? 1 : 0;
-  for (std::size_t i = 0; i < key.size() && i < posted.size(); ++i) {
-    difference |= static_cast<unsigned char>(posted[i] ^ key[i]);
-  }
-  if (difference != 0) {
+  if (!carries_key(posted, key)) {
     return refuse("the host bridge serves only the top frame of pages of " + origin);
   }
-  Answer answer = answer_message(posted.substr(key.size()), page_address, services);
+  std::string_view frame = posted.substr(key.size());
+  const std::size_t colon = frame.find(':');
+  // Up to 10 digits: a length of 2^32 or more is no string the engine makes.
+  if (colon == std::string_view::npos || colon == 0 || colon > 10 ||
+      frame.substr(0, colon).find_first_not_of("0123456789") != std::string_view::npos) {
+    return refuse("the bridge message has no length");
+  }
+  std::size_t length = 0;
+  for (char digit : frame.substr(0, colon))
+    length = length * 10 + static_cast<std::size_t>(digit - '0');
+  const std::string_view message = frame.substr(colon + 1);
+  if (utf16_length(message) != length) return refuse("the bridge message did not arrive whole");
+  Answer answer = answer_message(message, page_address, services);
   // The web view takes only well-formed text; anything else would arrive as an empty reply.
   if (!is_unicode_text(answer.json)) return refuse("the host's answer was not valid Unicode text");
   return answer;
+}
+
+std::size_t utf16_length(std::string_view text) {
+  std::size_t units = 0;
+  for (char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    if ((value & 0xC0) != 0x80) ++units;  // not a continuation byte: a sequence starts
+    if (value >= 0xF0) ++units;           // four bytes: a surrogate pair
+  }
+  return units;
 }
 
 std::string reply_text(const Answer& answer) {

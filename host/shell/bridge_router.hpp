@@ -57,10 +57,19 @@ Answer answer_message(std::string_view message, std::string_view page_address,
 
 // The one answer to what a frame posted to the bridge's message handler, which every frame can
 // reach. The bridge script, injected into the top frame only, holds the window's `key` out of the
-// page's sight and puts it before each message; whatever comes without it is another frame's
-// (a sandboxed or foreign one) and gets no service.
+// page's sight and frames each message: the key, the message's length in UTF-16 units in decimal,
+// ":", the message. Whatever comes without the key is another frame's (a sandboxed or foreign one)
+// and gets no service; a message shorter or longer than its length says (the engine cuts a string
+// short where it cannot convert it) is refused, never answered as the part that came.
 Answer answer_posted(std::string_view posted, std::string_view key, std::string_view page_address,
                      const BridgeServices& services);
+
+// Whether `posted` is the bridge script's notice that it has been installed in a new document:
+// the key and kInstalledNotice, nothing else.
+bool is_installed_notice(std::string_view posted, std::string_view key);
+
+// How many UTF-16 units the UTF-8 `text` stands for: one per sequence, two for those past U+FFFF.
+std::size_t utf16_length(std::string_view text);
 
 // `text` as a JSON string literal; ill-formed UTF-8 in it becomes U+FFFD.
 std::string json_quote(std::string_view text);

@@ -40,18 +40,45 @@ std::string bridge_script(std::string_view window_label, const std::vector<std::
          json_quote(kMessageHandlerName) + R"js(];
   if (!handler) return;
   const send = handler.postMessage.bind(handler);
+  // Once per document: a document that takes the place of the page without a navigation (the
+  // result of a javascript: address) is announced too, and the host brings its page back.
+  send(key + )js" +
+         json_quote(kInstalledNotice) + R"js();
   // The engine cannot hand a lone surrogate to the host as UTF-8; written as its escape it reaches
-  // the host's own rules, which refuse it clearly. The built-ins are taken before the page runs.
+  // the host's own rules, which refuse it clearly. Every built-in used here is taken now, before
+  // the page runs, and called through Reflect.apply: nothing is looked up on a prototype the page
+  // could have replaced by the time it posts (no regular expressions, no array writes).
   const text = String;
   const apply = Reflect.apply;
   const isWellFormed = String.prototype.isWellFormed;
-  const replace = String.prototype.replace;
-  const loneSurrogate = /\p{Cs}/gu;
-  const escaped = (unit) => "\\u" + unit.charCodeAt(0).toString(16);
+  const unitAt = String.prototype.charCodeAt;
+  const slice = String.prototype.slice;
+  const hexDigits = "0123456789abcdef";
+  const escapeUnit = (unit) => "\\u" + hexDigits[(unit >> 12) & 15] + hexDigits[(unit >> 8) & 15] +
+    hexDigits[(unit >> 4) & 15] + hexDigits[unit & 15];
+  const escapeLoneSurrogates = (body) => {
+    let out = "";
+    let start = 0;
+    for (let at = 0; at < body.length; at++) {
+      const unit = apply(unitAt, body, [at]);
+      if (unit < 0xd800 || unit > 0xdfff) continue;
+      if (unit <= 0xdbff && at + 1 < body.length) {
+        const next = apply(unitAt, body, [at + 1]);
+        if (next >= 0xdc00 && next <= 0xdfff) {
+          at++;
+          continue;
+        }
+      }
+      out = out + apply(slice, body, [start, at]) + escapeUnit(unit);
+      start = at + 1;
+    }
+    return out + apply(slice, body, [start]);
+  };
   const post = (message) => {
     let body = text(message);
-    if (!apply(isWellFormed, body, [])) body = apply(replace, body, [loneSurrogate, escaped]);
-    return send(key + body);
+    if (!apply(isWellFormed, body, [])) body = escapeLoneSurrogates(body);
+    // The length in UTF-16 units lets the host tell a message the engine cut short from a whole one.
+    return send(key + body.length + ":" + body);
   };
   Object.defineProperty(window, "__HORALIA_HOST__", {
     value: Object.freeze({

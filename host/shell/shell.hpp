@@ -2,7 +2,7 @@
 
 // The desktop window shell: one window per configured window, each with a web view that shows
 // the page and carries the host bridge. This header is all the rest of the host sees of it; the
-// GTK + WebKitGTK implementation lives in gtk_*.cpp beside it, a Windows one would sit next to it.
+// GTK + WebKitGTK implementation lives in gtk/, the Windows one in win32/.
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
-  geometry,
+  dragBetween,
   launch,
   requiredPath,
   startDesktop,
@@ -15,7 +15,7 @@ import {
   type Desktop,
 } from './support/desktop';
 import { serveLoopback, type LoopbackServer } from './support/loopback';
-import { registerRecordingHandler } from './support/recorder';
+import { engineVariables, registerRecordingHandler } from './support/recorder';
 import { TestHostSession, type Report } from './support/testHost';
 
 const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
@@ -245,6 +245,12 @@ describe('the bridge in a page of the application', () => {
       return recorded.length >= accepted.length ? recorded : undefined;
     });
     expect([...lines].sort()).toEqual([...accepted].sort());
+    // It runs with the user's environment, not the variables the host set for its web engine.
+    const user = new Set(
+      engineVariables.map((name) => (name in desktop.env ? `${name}=${desktop.env[name]}` : `${name} unset`)),
+    );
+    const seen = new Set(readFileSync(`${opened}.env`, 'utf8').split('\n').filter(Boolean));
+    expect(seen).toEqual(user);
   });
 
   test('files dropped on the window reach the page as a file-drop event, and the page stays', async () => {
@@ -255,19 +261,7 @@ describe('the bridge in a page of the application', () => {
     const sourceId = await source.windowId();
     await desktop.x('xdotool', ['windowmove', '--sync', sourceId, '0', '0']);
     await desktop.x('xdotool', ['windowmove', '--sync', windowId, '400', '100']);
-    const from = await geometry(desktop, sourceId);
-    const to = await geometry(desktop, windowId);
-    const [startX, startY] = [from.x + 80, from.y + 80];
-    const [endX, endY] = [to.x + to.width / 2, to.y + to.height / 2];
-    await desktop.x('xdotool', ['mousemove', '--sync', `${startX}`, `${startY}`]);
-    await desktop.x('xdotool', ['mousedown', '1']);
-    // Small steps: the toolkit starts a drag only after the pointer has moved a little.
-    for (let i = 1; i <= 12; i++) {
-      const x = Math.round(startX + ((endX - startX) * i) / 12);
-      const y = Math.round(startY + ((endY - startY) * i) / 12);
-      await desktop.x('xdotool', ['mousemove', `${x}`, `${y}`, 'sleep', '0.05']);
-    }
-    await desktop.x('xdotool', ['mouseup', '1']);
+    await dragBetween(desktop, sourceId, windowId);
     const [drop] = await session.waitForEvent('file-drop');
     expect(drop!.payload).toEqual({ paths: files });
     expect((await session.step({ do: 'probe' })).value).toMatchObject({

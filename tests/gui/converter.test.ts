@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
   geometry,
   launch,
+  shownTopLevels,
   startDesktop,
   waitFor,
   windowStates,
@@ -28,18 +29,6 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
   let clipboard: Driver['clipboard'];
   let typeInFocused: Driver['typeInFocused'];
   let resetAndFocusYear: Driver['resetAndFocusYear'];
-
-  /** The viewable windows straight under the root: any menu, the toolkit's or the manager's, is one. */
-  async function shownTopLevels(): Promise<string[]> {
-    const tree = await desktop.x('xwininfo', ['-root', '-children']);
-    const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((match) => match[1]!);
-    const shown: string[] = [];
-    for (const id of ids) {
-      const info = await desktop.x('xwininfo', ['-id', id]).catch(() => '');
-      if (/Map State: IsViewable/.test(info)) shown.push(id);
-    }
-    return shown;
-  }
 
   beforeAll(async () => {
     desktop = await startDesktop();
@@ -109,16 +98,16 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
 
   test('a right click anywhere on the page opens no menu', async () => {
     // The same check sees the window manager's own menu on the title bar.
-    const before = await shownTopLevels();
+    const before = await shownTopLevels(desktop);
     await xdotool('mousemove', `${area.x + 100}`, `${area.y - 8}`, 'click', '3');
     const managerMenu = await waitFor('the title-bar menu', async () => {
-      const now = await shownTopLevels();
+      const now = await shownTopLevels(desktop);
       return now.some((id) => !before.includes(id)) ? true : undefined;
     }, 10_000);
     expect(managerMenu).toBe(true);
     await press('Escape');
     const settled = await waitFor('the title-bar menu to close', async () => {
-      const now = await shownTopLevels();
+      const now = await shownTopLevels(desktop);
       return now.every((id) => before.includes(id)) ? now : undefined;
     }, 10_000);
 
@@ -134,7 +123,7 @@ describe.runIf(appBin)('the converter screen in the desktop host', () => {
     }
     await press('shift+F10', 'Menu'); // the keyboard's own ways to ask for one
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    expect((await shownTopLevels()).filter((id) => !settled.includes(id))).toEqual([]);
+    expect((await shownTopLevels(desktop)).filter((id) => !settled.includes(id))).toEqual([]);
     await press('Escape');
   });
 });

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -359,42 +360,111 @@ TEST(BridgeJson, UnicodeTextIsWellFormedUtf8Only) {
   EXPECT_TRUE(is_unicode_text(unicode_text("ok\xe2\x82")));
 }
 
-TEST(BridgeJson, CompactJsonWritesWhatTheParserRead) {
-  for (const char* json : {"null", "true", "false", "0", "-1", "18446744073709551615",
-                           "-9223372036854775808", "2.5", "1e300", R"("t\"\\\n\u0000")", "[]", "{}",
-                           R"([1,[2,[]],{"a":{"b":[null]}},"x"])", R"({"a":1,"a":2})"}) {
-    rapidjson::Document document;
-    document.Parse(json);
-    ASSERT_FALSE(document.HasParseError()) << json;
-    rapidjson::StringBuffer expected;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
-    document.Accept(writer);
-    EXPECT_EQ(compact_json(document), std::string(expected.GetString(), expected.GetSize()));
+TEST(BridgeJson, MemberJsonWritesTheValueAsTheSenderWroteIt) {
+  // Compact, with the numbers' own text: what JSON.parse reads of it is what it read of the page's.
+  const std::pair<const char*, const char*> cases[] = {
+      {"null", "null"},
+      {"true", "true"},
+      {"false", "false"},
+      {"0", "0"},
+      {"-0", "-0"},
+      {"-0.0", "-0.0"},
+      {"1.0", "1.0"},
+      {"-1.5E-3", "-1.5E-3"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"1e300", "1e300"},
+      {R"("t\"\\\n\u0000")", R"("t\"\\\n\u0000")"},
+      {"[ ]", "[]"},
+      {"{ }", "{}"},
+      {R"([ 1 , [2,[]] , {"a" : {"b":[null]}} , "x" ])", R"([1,[2,[]],{"a":{"b":[null]}},"x"])"},
+      {R"({"a":1,"a":2})", R"({"a":1,"a":2})"},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(member_json(std::string(R"({"v": )") + value + R"( ,"w":1})", "v"), expected)
+        << value;
   }
+  // The first member of that name at the outermost level; one deeper down does not count.
+  EXPECT_EQ(member_json(R"({"x":{"v":1},"v":-0,"v":2})", "v"), "-0");
+  EXPECT_EQ(member_json(R"({"x":{"v":1}})", "v"), "null");
+  EXPECT_EQ(member_json(R"({"v":["\udc00"]})", "v"), std::nullopt);
+  EXPECT_EQ(member_json(R"({"v":[{"\udc00":1}]})", "v"), std::nullopt);
+  EXPECT_EQ(member_json(R"({"w":"\udc00","v":1})", "v"), "1");
+  EXPECT_EQ(member_json(R"({"v":1)", "v"), std::nullopt);
+}
+
+// What the bridge script sends for `message`: the key, its length in UTF-16 units, ":", itself.
+std::string framed(const std::string& key, std::string_view message) {
+  return key + std::to_string(utf16_length(message)) + ":" + std::string(message);
 }
 
 TEST_F(BridgeRouterTest, OnlyMessagesThatCarryTheWindowsKeyAreServed) {
   const std::string key = new_bridge_key();
   const std::string message = R"({"kind":"app","operation":"name"})";
-  Answer served = answer_posted(key + message, key, kAppPage, services());
+  Answer served = answer_posted(framed(key, message), key, kAppPage, services());
   EXPECT_TRUE(served.resolved);
   EXPECT_EQ(served.json, "\"horalia\"");
   std::string wrong = key;
   wrong.back() = wrong.back() == '0' ? '1' : '0';
-  for (const std::string& posted :
-       {message, wrong + message, key.substr(0, 31), std::string(), key.substr(1) + message}) {
+  for (const std::string& posted : {message, framed(wrong, message), key.substr(0, 31),
+                                    std::string(), framed(key.substr(1), message)}) {
     SCOPED_TRACE(posted);
     expect_refused(answer_posted(posted, key, kAppPage, services()),
                    "serves only the top frame of pages of horalia://localhost");
   }
   // No key at all serves nobody; another origin hears only that it is not served.
-  expect_refused(answer_posted(message, "", kAppPage, services()), "serves only the top frame");
-  expect_refused(answer_posted(key + message, key, "http://127.0.0.1/", services()),
+  expect_refused(answer_posted(framed("", message), "", kAppPage, services()),
+                 "serves only the top frame");
+  expect_refused(answer_posted(framed(key, message), key, "http://127.0.0.1/", services()),
                  "the host bridge serves only pages of horalia://localhost");
   // Every kind behind the key is answered as answer_message answers it.
   for (const char* each : kOneOfEachKind) {
-    EXPECT_EQ(answer_posted(key + each, key, kAppPage, services()).json, send(each).json) << each;
+    EXPECT_EQ(answer_posted(framed(key, each), key, kAppPage, services()).json, send(each).json)
+        << each;
   }
+}
+
+TEST_F(BridgeRouterTest, AMessageThatDidNotArriveWholeIsRefusedNeverAnsweredInPart) {
+  const std::string key = new_bridge_key();
+  const std::string message = R"({"kind":"app","operation":"name"})";
+  const std::string length = std::to_string(message.size());
+  // The engine cuts a string short where it meets a lone surrogate: what came is a whole message
+  // in itself, and still refused.
+  for (const std::string& posted :
+       {key + std::to_string(message.size() + 1) + ":" + message,
+        key + std::to_string(message.size() + 7) + ":" + message,
+        key + std::to_string(message.size() - 1) + ":" + message, key + "0:" + message}) {
+    SCOPED_TRACE(posted);
+    expect_refused(answer_posted(posted, key, kAppPage, services()), "did not arrive whole");
+  }
+  for (const std::string& posted :
+       {key + message, key + ":" + message, key + "x" + length + ":" + message,
+        key + "-1:" + message, key + "12345678901:" + message, key + length + message}) {
+    SCOPED_TRACE(posted);
+    expect_refused(answer_posted(posted, key, kAppPage, services()), "has no length");
+  }
+  // Lengths count UTF-16 units: one per character, two past U+FFFF.
+  const std::string wide = R"({"kind":"event","operation":"emit","event":"ñ€😀"})";
+  EXPECT_EQ(utf16_length(wide), wide.size() - 1 - 2 - 2);
+  EXPECT_TRUE(answer_posted(framed(key, wide), key, kAppPage, services()).resolved);
+  expect_refused(
+      answer_posted(key + std::to_string(wide.size()) + ":" + wide, key, kAppPage, services()),
+      "did not arrive whole");
+}
+
+TEST(BridgeScript, AnnouncesItselfInEachDocumentWithANoticeNoPostCanSend) {
+  const std::string key = new_bridge_key();
+  const std::string script = bridge_script("main", {"main"}, key);
+  EXPECT_NE(script.find("send(key + \"installed\");"), std::string::npos) << script;
+  EXPECT_TRUE(is_installed_notice(key + "installed", key));
+  // What post sends always has a length after the key, whatever the page gives it.
+  for (const std::string& posted :
+       {key + "9:installed", key + "installed ", std::string("installed"),
+        key.substr(1) + "installed", key + "installe"}) {
+    EXPECT_FALSE(is_installed_notice(posted, key)) << posted;
+  }
+  EXPECT_FALSE(is_installed_notice("installed", ""));
 }
 
 TEST(BridgeScript, EachWindowsKeyIsFreshAndStaysOutOfPostsSource) {
@@ -404,8 +474,18 @@ TEST(BridgeScript, EachWindowsKeyIsFreshAndStaysOutOfPostsSource) {
   EXPECT_NE(new_bridge_key(), key);
   const std::string script = bridge_script("main", {"main"}, key);
   EXPECT_NE(script.find("const key = \"" + key + "\";"), std::string::npos) << script;
-  EXPECT_NE(script.find("send(key + "), std::string::npos) << script;
+  EXPECT_NE(script.find("send(key + body.length + \":\" + body)"), std::string::npos) << script;
 }
+
+#ifdef _WIN32
+// MinGW's std::random_device can be built over several sources; the key needs one the system
+// feeds (rand_s, RDRAND, RDSEED), never a sequence seeded from the clock.
+TEST(BridgeScript, TheKeysSourceOnWindowsIsTheSystemsEntropy) {
+  EXPECT_THROW(std::random_device("mt19937"), std::exception);
+  EXPECT_THROW(std::random_device("prng"), std::exception);
+  EXPECT_NO_THROW(std::random_device("rand_s"));
+}
+#endif
 
 TEST(BridgeScript, ItsPatternNamesSchemeAndHost) {
   EXPECT_EQ(user_script_pattern("horalia://localhost"), "horalia://localhost/*");

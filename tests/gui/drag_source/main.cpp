@@ -1,7 +1,10 @@
 // A drag source for the desktop tests: a small window that offers the files named on its
-// command line as text/uri-list when dragged from.
+// command line as text/uri-list when dragged from. An argument "--raw=LINE" puts LINE into the
+// list as bytes, its %XX escapes undone first: how a careless source sends names that are not
+// UTF-8, or another host's files.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -9,8 +12,15 @@
 namespace {
 
 std::vector<std::string> uris;
+std::string raw_list;
 
 void give_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  if (!raw_list.empty()) {
+    gtk_selection_data_set(data, gdk_atom_intern_static_string("text/uri-list"), 8,
+                           reinterpret_cast<const guchar*>(raw_list.data()),
+                           static_cast<gint>(raw_list.size()));
+    return;
+  }
   std::vector<gchar*> list;
   for (auto& uri : uris) list.push_back(uri.data());
   list.push_back(nullptr);
@@ -22,6 +32,13 @@ void give_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint
 int main(int argc, char** argv) {
   gtk_init(nullptr, nullptr);
   for (int i = 1; i < argc; ++i) {
+    std::string_view argument(argv[i]);
+    if (argument.starts_with("--raw=")) {
+      gchar* line = g_uri_unescape_string(argv[i] + 6, nullptr);
+      if (line != nullptr) raw_list += std::string(line) + "\r\n";
+      g_free(line);
+      continue;
+    }
     gchar* uri = g_filename_to_uri(argv[i], nullptr, nullptr);
     if (uri != nullptr) uris.emplace_back(uri);
     g_free(uri);

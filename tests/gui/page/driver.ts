@@ -119,6 +119,186 @@ function flood(loops: number) {
   }, 500);
 }
 
+/** Lone surrogates as the page can make them: <d800> stands for that UTF-16 unit itself. */
+function withUnits(text: string): string {
+  return text.replace(/<([0-9a-f]{4})>/g, (_, hex: string) => String.fromCharCode(parseInt(hex, 16)));
+}
+
+/**
+ * Posts each text while the built-ins a script would use to escape or frame it are replaced with
+ * ones that undo the escaping; the page's own built-ins come back afterwards.
+ */
+async function hookedPosts(texts: string[]): Promise<unknown[]> {
+  const units = texts.map(withUnits);
+  const saved = {
+    replace: RegExp.prototype[Symbol.replace],
+    exec: RegExp.prototype.exec,
+    stringReplace: String.prototype.replace,
+    charCodeAt: String.prototype.charCodeAt,
+    slice: String.prototype.slice,
+    numberToString: Number.prototype.toString,
+    isWellFormed: (String.prototype as unknown as { isWellFormed: unknown }).isWellFormed,
+  };
+  RegExp.prototype[Symbol.replace] = function (this: RegExp, text: string) {
+    return String(text);
+  };
+  RegExp.prototype.exec = () => null;
+  String.prototype.replace = function (this: string) {
+    return String(this);
+  } as typeof String.prototype.replace;
+  String.prototype.charCodeAt = () => 0x41;
+  String.prototype.slice = function (this: string) {
+    return String(this);
+  };
+  Number.prototype.toString = () => '41';
+  (String.prototype as unknown as { isWellFormed: () => boolean }).isWellFormed = () => true;
+  // An index setter on arrays' prototype sees what a script writes into a fresh array.
+  Object.defineProperty(Array.prototype, '0', { configurable: true, set() {}, get: () => 'A' });
+  // Kept in a map: the hook above would swallow the first element of an array.
+  const replies = new Map<number, unknown>();
+  try {
+    for (let i = 0; i < units.length; i++) replies.set(i, await host()!.post(units[i]!));
+  } finally {
+    delete (Array.prototype as unknown as Record<string, unknown>)['0'];
+    RegExp.prototype[Symbol.replace] = saved.replace;
+    RegExp.prototype.exec = saved.exec;
+    String.prototype.replace = saved.stringReplace;
+    String.prototype.charCodeAt = saved.charCodeAt;
+    String.prototype.slice = saved.slice;
+    Number.prototype.toString = saved.numberToString;
+    (String.prototype as unknown as { isWellFormed: unknown }).isWellFormed = saved.isWellFormed;
+  }
+  return [...replies.values()].map((reply) => JSON.parse(reply as string) as unknown);
+}
+
+/** What page script can read of the clipboard without the user: nothing, by every route. */
+async function readClipboard(): Promise<Record<string, unknown>> {
+  const field = document.createElement('textarea');
+  document.body.append(field);
+  field.focus();
+  const outcome: Record<string, unknown> = {};
+  try {
+    outcome.execCommand = document.execCommand('paste');
+  } catch (error) {
+    outcome.execCommand = `threw ${String(error)}`;
+  }
+  outcome.pasted = field.value;
+  field.remove();
+  // A promise that never settles would read nothing either; it is reported as such.
+  const settled = <T,>(promise: Promise<T>) =>
+    Promise.race([
+      promise.then(
+        (value) => ({ value }),
+        (error: unknown) => ({ refused: String(error) }),
+      ),
+      new Promise((resolve) => setTimeout(() => resolve('unsettled'), 3000)),
+    ]);
+  outcome.readText = await settled(navigator.clipboard.readText());
+  outcome.read = await settled(
+    navigator.clipboard.read().then(async (items) => {
+      const texts: string[] = [];
+      for (const item of items) {
+        for (const type of item.types) texts.push(await (await item.getType(type)).text());
+      }
+      return texts;
+    }),
+  );
+  return outcome;
+}
+
+/** A value as text in which negative zero shows, unlike in JSON. */
+function exactText(value: unknown): string {
+  return JSON.stringify(value, (_, item: unknown) => (Object.is(item, -0) ? 'negative zero' : item));
+}
+
+/** Emits `payload` (JSON text) as written and compares what arrives with what JSON.parse reads. */
+async function emitRaw(payload: string) {
+  const arrived = nextHostEvent('raw', 20_000);
+  const reply = JSON.parse(
+    (await host()!.post(`{"kind":"event","operation":"emit","event":"raw","payload":${payload}}`)) as string,
+  ) as unknown;
+  const detail = await arrived;
+  return {
+    reply,
+    sent: exactText(JSON.parse(payload)),
+    arrived: detail === undefined ? 'nothing' : exactText((JSON.parse(detail) as { payload: unknown }).payload),
+  };
+}
+
+/** Emits `count` events of `size` characters at once and waits until every one has arrived. */
+async function eventFlood(count: number, size: number) {
+  const payload = 'x'.repeat(size);
+  let received = 0;
+  const receive = (event: Event) => {
+    const detail = (event as CustomEvent<unknown>).detail;
+    if (typeof detail === 'string' && detail.startsWith('{"event":"flood",')) received++;
+  };
+  window.addEventListener('horalia-host-event', receive);
+  try {
+    await Promise.all(Array.from({ length: count }, () => emit('flood', payload)));
+    const deadline = Date.now() + 120_000;
+    while (received < count && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+    return { received };
+  } finally {
+    window.removeEventListener('horalia-host-event', receive);
+  }
+}
+
+/** Leaves the page for a javascript: address by one of the routes a page has. */
+function javascriptAddress(how: string, address: string) {
+  switch (how) {
+    case 'href':
+      location.href = address;
+      break;
+    case 'assign':
+      location.assign(address);
+      break;
+    case 'open':
+      window.open(address, '_self');
+      break;
+    case 'link': {
+      const link = document.createElement('a');
+      link.href = address;
+      document.body.append(link);
+      link.click();
+      break;
+    }
+    case 'form': {
+      const form = document.createElement('form');
+      form.action = address;
+      document.body.append(form);
+      form.submit();
+      break;
+    }
+    case 'refresh': {
+      const meta = document.createElement('meta');
+      meta.httpEquiv = 'refresh';
+      meta.content = `0;url=${address}`;
+      document.head.append(meta);
+      break;
+    }
+    default:
+      throw `unknown route ${how}`;
+  }
+}
+
+/**
+ * Whether the web view draws one text in `family` with the same pixels at two fonts (e.g. '100'
+ * and '400'): a weight without a face of its own is drawn in its neighbour's.
+ */
+function samePixels(family: string, text: string, fonts: [string, string]) {
+  const [a, b] = fonts.map((font) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 900;
+    canvas.height = 80;
+    const context = canvas.getContext('2d')!;
+    context.font = `${font} 40px ${family}`;
+    context.fillText(text, 10, 55);
+    return context.getImageData(0, 0, 900, 80).data;
+  });
+  return a.every((value, i) => value === b[i]);
+}
+
 async function perform(step: Step): Promise<unknown> {
   switch (step.do) {
     case 'probe':
@@ -126,6 +306,8 @@ async function perform(step: Step): Promise<unknown> {
     case 'media':
       // Which of these media queries the web view matches, as the desktop's settings set them.
       return Object.fromEntries((step.queries as string[]).map((query) => [query, matchMedia(query).matches]));
+    case 'samePixels':
+      return samePixels(step.family as string, step.text as string, step.fonts as [string, string]);
     case 'invoke':
       return invoke(step.command as string, step.args as Record<string, unknown> | undefined);
     case 'setAlwaysOnTop':
@@ -138,7 +320,7 @@ async function perform(step: Step): Promise<unknown> {
       // A message as raw text, past the module: for operations it does not offer.
       let text = typeof step.text === 'string' ? step.text : JSON.stringify(step.message);
       // <d800> stands for that UTF-16 unit itself: lone surrogates cannot travel in the steps.
-      if (step.units === true) text = text.replace(/<([0-9a-f]{4})>/g, (_, hex: string) => String.fromCharCode(parseInt(hex, 16)));
+      if (step.units === true) text = withUnits(text);
       return JSON.parse((await host()!.post(text)) as string);
     }
     case 'open':
@@ -172,6 +354,59 @@ async function perform(step: Step): Promise<unknown> {
       document.body.append(frame);
       return loaded;
     }
+    case 'emitRaw':
+      return emitRaw(step.payload as string);
+    case 'eventFlood':
+      return eventFlood(step.count as number, step.size as number);
+    case 'javascriptAddress':
+      // After this step has reported: the address replaces the document once the step is done.
+      setTimeout(() => javascriptAddress(step.how as string, step.address as string), 200);
+      return null;
+    case 'print':
+      window.print();
+      return 'printed';
+    case 'hookedPosts':
+      return hookedPosts(step.texts as string[]);
+    case 'readClipboard':
+      return readClipboard();
+    case 'clickReadsClipboard': {
+      // A button over the whole page: the user's click is what lets a page ask for the clipboard.
+      const button = document.createElement('button');
+      button.textContent = 'read';
+      button.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;z-index:9';
+      button.addEventListener('click', () => {
+        button.remove();
+        void readClipboard().then((value) => invoke('report', { id: 'clicked-read', resolved: true, value }));
+      });
+      document.body.append(button);
+      return null;
+    }
+    case 'dialogs': {
+      // Each would stop the page's script while a dialog shows; none may show.
+      const outcome: Record<string, unknown> = {};
+      outcome.print = String(window.print());
+      outcome.alert = String(window.alert('alert'));
+      outcome.confirm = window.confirm('confirm');
+      outcome.prompt = window.prompt('prompt', 'default');
+      return outcome;
+    }
+    case 'chooser': {
+      // Pickers the engine would open for a click on these fields.
+      const field = document.createElement('input');
+      field.type = step.type as string;
+      document.body.append(field);
+      field.click();
+      if (typeof field.showPicker === 'function') {
+        try {
+          field.showPicker();
+        } catch {
+          // refused without a user action
+        }
+      }
+      return null;
+    }
+    case 'text':
+      return { state: document.getElementById('state')?.textContent ?? null, body: document.body.textContent };
     case 'emitDeep':
       return emitDeep(step.depth as number);
     case 'hostileFrame':

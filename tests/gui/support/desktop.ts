@@ -13,7 +13,7 @@ const run = promisify(execFile);
 export interface Desktop {
   /** e.g. ":3" */
   readonly display: string;
-  /** A clean environment for programs on this display: PATH, DISPLAY, HOME and XDG folders. */
+  /** A clean environment for programs on this display: PATH, DISPLAY, HOME, XDG folders, fonts. */
   readonly env: NodeJS.ProcessEnv;
   /** The temporary folder that holds HOME and the XDG folders; removed by stop(). */
   readonly root: string;
@@ -181,16 +181,25 @@ export async function startDesktop(screen = '1280x1024x24'): Promise<Desktop> {
     XDG_CONFIG_HOME: folders.config,
     XDG_CACHE_HOME: folders.cache,
     XDG_RUNTIME_DIR: folders.runtime,
+    // The fonts the tests may see (the set-up's run set alone, under CTest).
+    ...(process.env.FONTCONFIG_FILE ? { FONTCONFIG_FILE: process.env.FONTCONFIG_FILE } : {}),
   };
   const x = async (command: string, args: string[]) =>
     (await run(command, args, { env, maxBuffer: 64 * 1024 * 1024 })).stdout;
 
-  const openbox = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
-  const openboxExit = exitOf(openbox);
+  let openbox: ChildProcess | undefined;
+  let openboxExit: Promise<Exit> | undefined;
+  let openboxErr = '';
+  const startOpenbox = () => {
+    openboxErr = '';
+    openbox = spawn('openbox', ['--sm-disable'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    openbox.stderr!.on('data', (chunk: Buffer) => (openboxErr += chunk.toString()));
+    openboxExit = exitOf(openbox);
+  };
   const launched = new Set<Launched>();
   const stop = async () => {
     for (const program of launched) await program.kill();
-    await endProcess(openbox, openboxExit);
+    if (openbox && openboxExit) await endProcess(openbox, openboxExit);
     await endProcess(xvfb, xvfbExit);
     // The web view's helper processes outlive the program briefly, still writing their caches.
     await endMarkedProcesses(`XDG_RUNTIME_DIR=${folders.runtime}`);
@@ -198,17 +207,26 @@ export async function startDesktop(screen = '1280x1024x24'): Promise<Desktop> {
   };
 
   try {
-    await waitFor('openbox to manage the display', async () => {
-      if (openbox.exitCode !== null || openbox.signalCode !== null) {
-        throw new Error(`openbox ended (${openbox.exitCode ?? openbox.signalCode}) before managing ${display}`);
+    // On a loaded machine openbox has been seen to end at once on a display that had just come
+    // up; a second start then manages it. Its own words go into the error if it keeps failing.
+    for (let attempt = 1; ; attempt++) {
+      startOpenbox();
+      const managed = await waitFor('openbox to manage the display', async () => {
+        if (openbox!.exitCode !== null || openbox!.signalCode !== null) return false;
+        try {
+          const out = await x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+          return /window id # 0x[0-9a-f]+/.test(out) ? true : undefined;
+        } catch {
+          return undefined;
+        }
+      });
+      if (managed) break;
+      const ended = openbox!.exitCode ?? openbox!.signalCode;
+      if (attempt === 3) {
+        throw new Error(`openbox ended (${ended}) before managing ${display}: ${openboxErr.trim() || 'no message'}`);
       }
-      try {
-        const out = await x('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
-        return /window id # 0x[0-9a-f]+/.test(out) ? true : undefined;
-      } catch {
-        return undefined;
-      }
-    });
+      console.warn(`openbox ended (${ended}) before managing ${display}, starting it again: ${openboxErr.trim()}`);
+    }
   } catch (error) {
     // A display that never came up leaves nothing running behind it.
     await stop();
@@ -292,6 +310,35 @@ export async function geometry(
     width: read('Width'),
     height: read('Height'),
   };
+}
+
+/** The viewable windows straight under the root: every window, dialog or menu shown, the toolkit's or the manager's, is one. */
+export async function shownTopLevels(desktop: Desktop): Promise<string[]> {
+  const tree = await desktop.x('xwininfo', ['-root', '-children']);
+  const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((match) => match[1]!);
+  const shown: string[] = [];
+  for (const id of ids) {
+    const info = await desktop.x('xwininfo', ['-id', id]).catch(() => '');
+    if (/Map State: IsViewable/.test(info)) shown.push(id);
+  }
+  return shown;
+}
+
+/** Drags from the middle of one window to the middle of another with the X pointer. */
+export async function dragBetween(desktop: Desktop, fromId: string, toId: string) {
+  const from = await geometry(desktop, fromId);
+  const to = await geometry(desktop, toId);
+  const [startX, startY] = [from.x + 80, from.y + 80];
+  const [endX, endY] = [to.x + to.width / 2, to.y + to.height / 2];
+  await desktop.x('xdotool', ['mousemove', '--sync', `${startX}`, `${startY}`]);
+  await desktop.x('xdotool', ['mousedown', '1']);
+  // Small steps: the toolkit starts a drag only after the pointer has moved a little.
+  for (let i = 1; i <= 12; i++) {
+    const x = Math.round(startX + ((endX - startX) * i) / 12);
+    const y = Math.round(startY + ((endY - startY) * i) / 12);
+    await desktop.x('xdotool', ['mousemove', `${x}`, `${y}`, 'sleep', '0.05']);
+  }
+  await desktop.x('xdotool', ['mouseup', '1']);
 }
 
 /** The whole screen as raw RGB bytes. */

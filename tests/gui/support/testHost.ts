@@ -73,10 +73,10 @@ export class TestHostSession {
   }
 
   /** Runs one step on the page and resolves with its report. */
-  step(step: Record<string, unknown> & { do: string }): Promise<Report> {
+  step(step: Record<string, unknown> & { do: string }, timeoutMs?: number): Promise<Report> {
     const id = `step-${this.nextId++}`;
     this.program.proc.stdin!.write(`${JSON.stringify({ ...step, id })}\n`);
-    return this.report(id);
+    return this.report(id, timeoutMs);
   }
 
   /** The host events the page has reported so far (after a `listen` step). */

@@ -1,4 +1,4 @@
-#include "host/shell/gtk_foreign_destroy.hpp"
+#include "host/shell/gtk/foreign_destroy.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "host/shell/gtk_zoom.hpp"
+#include "host/shell/gtk/zoom.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "host/shell/profile_folders.hpp"
+#include "host/shell/gtk/profile_folders.hpp"
 
 #include <glib.h>
 

@@ -13,7 +13,7 @@
 
 #include "host/context/context.hpp"
 #include "host/shell/bridge_router.hpp"
-#include "host/shell/gobject_ptr.hpp"
+#include "host/shell/gtk/gobject_ptr.hpp"
 #include "host/shell/shell.hpp"
 
 namespace horalia::shell {
@@ -58,8 +58,13 @@ class NativeWindow final : public BridgeWindow {
   static void on_drag_data_received(GtkWidget* widget, GdkDragContext* drag, gint x, gint y,
                                     GtkSelectionData* data, guint info, guint time, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
+  static void finish_event(GObject* view, GAsyncResult* result, gpointer);
+  static void reply_with(WebKitScriptMessageReply* reply, JSCValue* message,
+                         const std::string& text);
+  // The bridge script has been installed in a new document of the top frame.
+  void bridge_installed();
 
-  // The web engine's processes (gtk_window_engine.cpp): a page whose process died starts afresh,
+  // The web engine's processes (window_engine.cpp): a page whose process died starts afresh,
   // one that keeps dying gives way to a plain message, and closing ends them at once.
   void watch_web_process();
   static void on_web_process_terminated(WebKitWebView* view,
@@ -73,7 +78,8 @@ class NativeWindow final : public BridgeWindow {
   WindowSettings settings_;
   WindowOwner& owner_;
   std::string start_address_;
-  std::string bridge_key_;  // see answer_posted
+  std::string bridge_key_;        // see answer_posted
+  bool awaiting_bridge_ = false;  // a load has committed whose document has not announced itself
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWidget* window_ = nullptr;        // owned by GTK until its "destroy"
   WebKitWebView* web_view_ = nullptr;  // owned by window_

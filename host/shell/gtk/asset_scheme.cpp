@@ -1,4 +1,4 @@
-#include "host/shell/asset_scheme.hpp"
+#include "host/shell/gtk/asset_scheme.hpp"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 
 #include "host/context/context.hpp"
 #include "host/context/web_address.hpp"
-#include "host/shell/gobject_ptr.hpp"
+#include "host/shell/gtk/gobject_ptr.hpp"
 
 namespace horalia::shell {
 namespace {

@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "host/shell/gtk_window.hpp"
+#include "host/shell/gtk/window.hpp"
+#include "host/shell/gtk/window_background.hpp"
 
 namespace horalia::shell {
 namespace {
@@ -58,6 +59,7 @@ gboolean NativeWindow::show_engine_failure(gpointer self) {
   g_signal_handlers_disconnect_by_data(window->window_, window->web_view_);
   gtk_widget_destroy(GTK_WIDGET(window->web_view_));
   window->web_view_ = nullptr;
+  show_toolkit_background(window->window_);
   GtkWidget* message = gtk_label_new(kEngineFailureText);
   gtk_label_set_justify(GTK_LABEL(message), GTK_JUSTIFY_CENTER);
   gtk_label_set_line_wrap(GTK_LABEL(message), TRUE);

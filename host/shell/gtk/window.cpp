@@ -1,4 +1,4 @@
-#include "host/shell/gtk_window.hpp"
+#include "host/shell/gtk/window.hpp"
 
 #include <vector>
 
@@ -9,8 +9,10 @@
 
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_script.hpp"
-#include "host/shell/gtk_foreign_destroy.hpp"
-#include "host/shell/gtk_zoom.hpp"
+#include "host/shell/gtk/foreign_destroy.hpp"
+#include "host/shell/gtk/page_services.hpp"
+#include "host/shell/gtk/window_background.hpp"
+#include "host/shell/gtk/zoom.hpp"
 #include "host/shell/navigation_rule.hpp"
 
 namespace horalia::shell {
@@ -53,13 +55,30 @@ bool prefers_dark_theme() {
   return text.ends_with("-dark") || text.ends_with(":dark");
 }
 
-// Dropped files as JSON {"paths": [...]}; names that are not UTF-8 are shown as GLib displays them.
-std::string dropped_paths(char** uris) {
+// Whether a file: address's host part names this computer: none, "localhost" or its own name.
+bool is_local_host(const char* host) {
+  return host == nullptr || *host == '\0' || g_ascii_strcasecmp(host, "localhost") == 0 ||
+         g_ascii_strcasecmp(host, g_get_host_name()) == 0;
+}
+
+// Dropped files as JSON {"paths": [...]}: local files only, names that are not UTF-8 shown as
+// GLib displays them. The list is read as the bytes it is: the toolkit's own reader insists on
+// UTF-8, warns on stderr and drops the whole list when a source sends raw bytes.
+std::string dropped_paths(GtkSelectionData* data) {
   std::string json = "{\"paths\":[";
+  gint length = 0;
+  const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
+  if (bytes == nullptr || length <= 0 || gtk_selection_data_get_format(data) != 8)
+    return json + "]}";
+  // The list ends at a NUL, as a text would.
+  const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  GStrvPtr uris(g_uri_list_extract_uris(text.c_str()));
   bool first = true;
-  for (char** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
-    GCharPtr path(g_filename_from_uri(*uri, nullptr, nullptr));
-    if (!path) continue;
+  for (char** uri = uris.get(); *uri != nullptr; ++uri) {
+    char* raw_host = nullptr;
+    GCharPtr path(g_filename_from_uri(*uri, &raw_host, nullptr));
+    GCharPtr host(raw_host);
+    if (!path || !is_local_host(host.get())) continue;
     GCharPtr display(g_filename_display_name(path.get()));
     if (!first) json += ",";
     json += json_quote(display.get());
@@ -98,8 +117,10 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
   webkit_user_script_unref(script);
 
   GObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
-  // The copy buttons write the clipboard from page script.
-  webkit_settings_set_javascript_can_access_clipboard(web_settings.get(), TRUE);
+  // The clipboard is the page's to write, never to read. The copy buttons write it in answer to
+  // the user's click, which is all the engine asks for; the setting that would let any script at
+  // it at any time also lets script paste, and stays off.
+  webkit_settings_set_javascript_can_access_clipboard(web_settings.get(), FALSE);
   // One small, mostly still page: painting it in software without compositing layers halves
   // the web process's memory and makes each frame of the turning button rims far cheaper than
   // compositing it (through GL, in software where there is no GPU).
@@ -148,6 +169,8 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
       content_.get(), "settings", web_settings.get(), nullptr));
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  refuse_page_services(web_view_);
+  show_background_until_painted(window_, web_view_, settings_.background);
   watch_web_process();
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   attach_zoom(window_, web_view_);
@@ -192,15 +215,23 @@ void NativeWindow::deliver_event(const std::string& event, const std::string& pa
   if (web_view_ == nullptr || !is_app_page(page_address(), app_origin(owner_.context()))) return;
   const std::string message =
       "{\"event\":" + json_quote(event) + ",\"payload\":" + payload_json + "}";
-  // The message travels as an argument of the function, never spliced into its source.
-  GVariantBuilder arguments;
-  g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&arguments, "{sv}", "message", g_variant_new_string(message.c_str()));
-  const std::string body = std::string("window.dispatchEvent(new CustomEvent(") +
-                           json_quote(kHostEventName) + ", { detail: message }));";
-  webkit_web_view_call_async_javascript_function(web_view_, body.c_str(), -1,
-                                                 g_variant_builder_end(&arguments), nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr);
+  // The message travels as an argument of the function, never spliced into its source. The
+  // engine takes no ownership of the arguments: a floating reference handed to it is never
+  // sunk, and every event's text would stay in the host for good.
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&builder, "{sv}", "message", g_variant_new_string(message.c_str()));
+  GVariantPtr arguments(g_variant_ref_sink(g_variant_builder_end(&builder)));
+  static const std::string body = std::string("window.dispatchEvent(new CustomEvent(") +
+                                  json_quote(kHostEventName) + ", { detail: message }));";
+  webkit_web_view_call_async_javascript_function(web_view_, body.c_str(), -1, arguments.get(),
+                                                 nullptr, nullptr, nullptr, finish_event, nullptr);
+}
+
+void NativeWindow::finish_event(GObject* view, GAsyncResult* result, gpointer) {
+  // The call's result (true or false from dispatchEvent) is dropped once it is there.
+  GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, nullptr));
 }
 
 std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
@@ -280,6 +311,8 @@ bool NativeWindow::may_navigate_to(const char* address) const {
 void NativeWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<NativeWindow*>(self);
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  // The bridge script announces itself in the document this load brings.
+  window->awaiting_bridge_ = true;
   // A frame's inline content (about:srcdoc) is let through for every frame, since the engine does
   // not say which frame navigates; should the top frame take it, its page comes back.
   const std::string address = window->page_address();
@@ -301,6 +334,11 @@ gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
     const void* data = bytes ? g_bytes_get_data(bytes.get(), &size) : nullptr;
     if (data != nullptr) message.assign(static_cast<const char*>(data), size);
   }
+  if (is_installed_notice(message, window->bridge_key_)) {
+    window->bridge_installed();
+    reply_with(reply, value, reply_text({true, "null"}));
+    return TRUE;
+  }
   WindowOwner& owner = window->owner_;
   BridgeServices services{
       owner.context(),
@@ -314,10 +352,25 @@ gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
   // Bridge calls arrive on the main thread, so the window changes they ask for happen there.
   const Answer answer =
       answer_posted(message, window->bridge_key_, window->page_address(), services);
-  const std::string text = reply_text(answer);
-  GObjectPtr<JSCValue> result(jsc_value_new_string(jsc_value_get_context(value), text.c_str()));
-  webkit_script_message_reply_return_value(reply, result.get());
+  reply_with(reply, value, reply_text(answer));
   return TRUE;
+}
+
+void NativeWindow::reply_with(WebKitScriptMessageReply* reply, JSCValue* message,
+                              const std::string& text) {
+  GObjectPtr<JSCValue> result(jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
+  webkit_script_message_reply_return_value(reply, result.get());
+}
+
+void NativeWindow::bridge_installed() {
+  if (awaiting_bridge_) {
+    awaiting_bridge_ = false;
+    return;
+  }
+  // A new document with no load before it: a javascript: address replaced the page, its scripts
+  // are gone, and nothing of the application would ever run again. The engine asks nobody before
+  // following such an address, so the page comes back here instead.
+  if (web_view_ != nullptr) webkit_web_view_load_uri(web_view_, start_address_.c_str());
 }
 
 gboolean NativeWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -352,10 +405,7 @@ gboolean NativeWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
 void NativeWindow::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint,
                                          GtkSelectionData* data, guint, guint, gpointer self) {
   auto* window = static_cast<NativeWindow*>(self);
-  char** uris = gtk_selection_data_get_uris(data);
-  const std::string payload = dropped_paths(uris);
-  g_strfreev(uris);
-  window->deliver_event("file-drop", payload);
+  window->deliver_event("file-drop", dropped_paths(data));
 }
 
 void NativeWindow::on_destroy(GtkWidget*, gpointer self) {

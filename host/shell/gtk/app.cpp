@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -14,10 +15,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "host/shell/asset_scheme.hpp"
 #include "host/shell/bridge_router.hpp"
-#include "host/shell/gtk_window.hpp"
-#include "host/shell/profile_folders.hpp"
+#include "host/shell/gtk/asset_scheme.hpp"
+#include "host/shell/gtk/font_families.hpp"
+#include "host/shell/gtk/profile_folders.hpp"
+#include "host/shell/gtk/window.hpp"
 #include "host/shell/shell.hpp"
 
 namespace horalia::shell {
@@ -61,9 +63,7 @@ void correct_base_variable(const char* name, const BaseFolder& base) {
 // The web view's profile lives in the user's data and cache folders, in a folder named after the
 // application identifier; never in the working directory. Where no folder can be handed to the
 // engine, it keeps the profile in memory.
-GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
-  const UserEnvironment environment = user_environment();
-  auto folders = profile_folders(environment, identifier);
+GObjectPtr<WebKitWebContext> make_web_context(const std::optional<ProfileFolders>& folders) {
   if (!folders) {
     GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
     return GObjectPtr<WebKitWebContext>(
@@ -100,6 +100,18 @@ class GtkApp final : public App, public WindowOwner {
       correct_base_variable("XDG_DATA_HOME", user_data_base(environment));
       correct_base_variable("XDG_CACHE_HOME", user_cache_base(environment));
     }
+    const auto folders = profile_folders(user_environment(), identifier);
+    // The engine hands the CSS system families (ui-sans-serif, system-ui) to fontconfig as plain
+    // names, which most systems do not define: each lookup of the page's fonts then fails twice
+    // before sans-serif, some 60 ms of the web process's start. Named for it, as the families
+    // after them, every lookup finds the same font at once. Done before the toolkit starts: its
+    // font map loads fontconfig in a thread of its own, which would load it a second time beside
+    // this.
+    if (folders) {
+      if (auto fonts = write_system_family_config(folders->cache)) {
+        set_engine_variable("FONTCONFIG_FILE", fonts->c_str());
+      }
+    }
     g_set_prgname(identifier.c_str());
     gdk_set_program_class(identifier.c_str());
     // Keep-above is honoured only on X11, so XWayland is preferred where there is one.
@@ -111,14 +123,14 @@ class GtkApp final : public App, public WindowOwner {
     // Set again: initialising GDK derives a capitalised class from the program name.
     gdk_set_program_class(identifier.c_str());
 
-    // Rendering is WebKit's default. Where a GPU driver leaves the view blank, setting
-    // WEBKIT_DISABLE_DMABUF_RENDERER=1 in the environment is the known workaround; it is not set
-    // here because it costs every other machine its accelerated path.
     // One small form: the script engine's interpreter runs it without a noticeable delay, and
     // its just-in-time compiler would keep about 2.5 MB of code and data in the web process.
-    // Web processes inherit the environment; a value the user set stays.
-    g_setenv("JSC_useJIT", "false", FALSE);
-    web_context_ = make_web_context(identifier);
+    set_engine_default("JSC_useJIT", "false");
+    // The page is painted without compositing (window.cpp), and the DMA-BUF renderer serves only
+    // composited pages; left on, this process still sets up GL and a buffer device at start to
+    // see whether it could use it, about 50 ms of CPU before the first paint without a GPU.
+    set_engine_default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    web_context_ = make_web_context(folders);
     // A single local page: no back/forward or page cache worth keeping.
     webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_asset_scheme(web_context_.get(), context_->assets);
@@ -151,6 +163,14 @@ class GtkApp final : public App, public WindowOwner {
     // GIO starts the default handler with the address as one argument: no shell in between.
     GObjectPtr<GdkAppLaunchContext> launch(
         gdk_display_get_app_launch_context(gdk_display_get_default()));
+    // The handler (a browser, say) gets the user's environment, not this engine's settings.
+    for (const auto& [name, user_value] : engine_variables_) {
+      if (user_value) {
+        g_app_launch_context_setenv(G_APP_LAUNCH_CONTEXT(launch.get()), name, user_value->c_str());
+      } else {
+        g_app_launch_context_unsetenv(G_APP_LAUNCH_CONTEXT(launch.get()), name);
+      }
+    }
     GError* raw_error = nullptr;
     if (g_app_info_launch_default_for_uri(address.c_str(), G_APP_LAUNCH_CONTEXT(launch.get()),
                                           &raw_error)) {
@@ -169,6 +189,21 @@ class GtkApp final : public App, public WindowOwner {
   }
 
  private:
+  // The web engine's processes inherit the environment; a value the user set stays.
+  void set_engine_default(const char* name, const char* value) {
+    if (g_getenv(name) != nullptr) return;
+    set_engine_variable(name, value);
+  }
+
+  // Sets a variable for the engine's processes, remembering the user's own value (if any) for
+  // the programs this process starts.
+  void set_engine_variable(const char* name, const char* value) {
+    engine_variables_.emplace_back(name, environment_value(name));
+    g_setenv(name, value, TRUE);
+  }
+
+  // Each variable set for the engine, with the value the user had given it.
+  std::vector<std::pair<const char*, std::optional<std::string>>> engine_variables_;
   CommandHandler commands_ = no_such_command;
   std::optional<Context> context_;
   GObjectPtr<WebKitWebContext> web_context_;

@@ -22,6 +22,11 @@ struct GFree {
 };
 using GCharPtr = std::unique_ptr<char, GFree>;
 
+struct GStrvFree {
+  void operator()(char** list) const { g_strfreev(list); }
+};
+using GStrvPtr = std::unique_ptr<char*, GStrvFree>;
+
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
 };
@@ -31,5 +36,11 @@ struct GBytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
+// A GVariant reference we own (sunk, if it was floating).
+struct GVariantUnref {
+  void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 }  // namespace horalia::shell

@@ -1,0 +1,51 @@
+// The host's memory while a page floods it with events: what each event carries is the host's
+// only until the page has it.
+
+import { readFileSync } from 'node:fs';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { requiredPath, startDesktop, waitFor, type Desktop } from './support/desktop';
+import { TestHostSession } from './support/testHost';
+
+const testHostBin = requiredPath('HORALIA_TEST_HOST_BIN');
+
+/** The resident memory of a process in KiB. */
+function residentKib(pid: number): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'latin1');
+  return Number(/^VmRSS:\s+(\d+)/m.exec(status)![1]);
+}
+
+describe("the host's memory under floods of events", () => {
+  let desktop: Desktop;
+
+  beforeAll(async () => {
+    desktop = await startDesktop();
+  });
+
+  afterAll(async () => {
+    await desktop?.stop();
+  });
+
+  test.each([
+    ['200 events of 1 MB at once', 200, 1_000_000, 4],
+    ['100,000 small events at once', 100_000, 10, 2],
+  ])("%s, round after round, leave the host's memory where it was once delivered", async (_, count, size, rounds) => {
+    // A host of its own for each kind, so that one's growth is not the other's baseline.
+    const { session } = await TestHostSession.start(desktop, testHostBin);
+    const pid = session.program.proc.pid!;
+    const round = async () => {
+      const report = await session.step({ do: 'eventFlood', count, size }, 240_000);
+      expect(report.value).toEqual({ received: count });
+    };
+    await round(); // the allocator's and the engine's own first growth
+    const baseline = residentKib(pid);
+    for (let i = 0; i < rounds; i++) await round();
+    // Memory handed back may take a moment to leave the process.
+    await waitFor(
+      `the host's memory within 10 % of ${baseline} KiB (now ${residentKib(pid)} KiB)`,
+      () => (residentKib(pid) <= baseline * 1.1 ? true : undefined),
+      10_000,
+      250,
+    );
+    await session.program.kill();
+  }, 500_000);
+});
