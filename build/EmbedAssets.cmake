@@ -27,14 +27,15 @@ function(horalia_embed_assets target)
 
   add_custom_command(
     OUTPUT ${source} ${header}
-    COMMAND embed_assets ${mode} ${arg_DIRECTORY} ${source} ${header} ${arg_FUNCTION}
-    DEPENDS embed_assets ${watched} ${arg_DEPENDS}
+    COMMAND ${HORALIA_EMBED_ASSETS} ${mode} ${arg_DIRECTORY} ${source} ${header} ${arg_FUNCTION}
+    DEPENDS ${HORALIA_EMBED_ASSETS} ${watched} ${arg_DEPENDS}
     COMMENT "Embedding ${arg_DIRECTORY} as horalia::${arg_FUNCTION}()"
     VERBATIM)
 
   add_library(${target} STATIC ${source} ${header})
   target_include_directories(${target} PUBLIC ${out_dir})
   target_link_libraries(${target} PUBLIC horalia_context)
+  add_dependencies(${target} ${HORALIA_EMBED_TOOLS})
   foreach(dependency IN LISTS arg_DEPENDS)
     if(TARGET ${dependency})
       add_dependencies(${target} ${dependency})

@@ -39,6 +39,13 @@ struct Position {
 
 enum class Theme { light, dark };
 
+struct Colour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Colour&) const = default;
+};
+
 // Settings only macOS honours; carried so that the record is complete.
 struct MacWindowSettings {
   bool hidden_title = false;
@@ -65,6 +72,9 @@ struct WindowSettings {
   bool focused = true;
   bool decorated = true;
   bool transparent = false;
+  // What the window and its web view show until the page paints: the page's own background, so
+  // the window never flashes the toolkit's light default before a dark page.
+  Colour background{0x08, 0x09, 0x0d};
   bool always_on_top = false;
   bool content_protected = false;
   bool skip_taskbar = false;

@@ -36,6 +36,7 @@ inline std::set<std::string> served_paths(const std::filesystem::path& root) {
   return paths;
 }
 
+#ifndef _WIN32  // only the build tools' tests use it, and they run on the build machine
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempFolder {
  public:
@@ -55,5 +56,6 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+#endif
 
 }  // namespace horalia::test

@@ -103,6 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         out_of_range("-8334601228801000"), out_of_range("9223372036854775807"),
         out_of_range("-9223372036854775808")));
 
+// Counts that do not fit 32 bits, where Windows's 32-bit long and time_t of old would wrap.
+INSTANTIATE_TEST_SUITE_P(PastThirtyTwoBits, DispatchCommand,
+                         testing::Values(date("2147483647", "1970-01-25 20:31:23"),
+                                         date("2147483648", "1970-01-25 20:31:23"),
+                                         date("4294967296", "1970-02-19 17:02:47"),
+                                         date("2147483647000", "2038-01-19 03:14:07"),
+                                         date("2147483648000", "2038-01-19 03:14:08"),
+                                         date("4294967296000", "2106-02-07 06:28:16"),
+                                         date("-2147483648000", "1901-12-13 20:45:52"),
+                                         date("-2147483649000", "1901-12-13 20:45:51")));
+
 INSTANTIATE_TEST_SUITE_P(
     TimestampKinds, DispatchCommand,
     testing::Values(

@@ -54,6 +54,7 @@ TEST(ProductContext, TheOneMainWindow) {
   EXPECT_FALSE(main.transparent || main.always_on_top || main.content_protected ||
                main.skip_taskbar);
   EXPECT_FALSE(main.theme.has_value());
+  EXPECT_EQ(main.background, (Colour{0x08, 0x09, 0x0d}));
   EXPECT_TRUE(main.host_takes_file_drops);
   EXPECT_FALSE(main.user_agent.has_value() || main.extra_web_view_arguments.has_value());
   EXPECT_FALSE(main.mac.hidden_title || main.mac.accept_first_mouse);

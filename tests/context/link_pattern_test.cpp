@@ -52,7 +52,24 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"https://\u00e9t\u00e9", true}, LinkCase{"https://-ab", false},
         LinkCase{"tel:\u200c1", true},
         // Bytes that are not UTF-8 are no word characters.
-        LinkCase{"https://\xff\xff", false}));
+        LinkCase{"https://\xff\xff", false},
+        // Where the Unicode data decides, which both the Linux and the Windows build carry.
+        LinkCase{"https://\u0301x", true},       // a combining mark alone
+        LinkCase{"https://\u200dx", true},       // a zero-width joiner
+        LinkCase{"https://\u00b2x", false},      // superscript two: a number, but no decimal digit
+        LinkCase{"https://\u216bx", true},       // Roman numeral twelve: a letter number
+        LinkCase{"https://\u096ax", true},       // Devanagari four
+        LinkCase{"https://\u203fx", true},       // undertie: connector punctuation
+        LinkCase{"https://\u2019x", false},      // right single quotation mark
+        LinkCase{"https://\U0001f600x", false},  // an emoji
+        LinkCase{"https://\U0001e4d0x", true},   // a letter new in Unicode 15
+        LinkCase{"https://\U00020000x", true},   // a CJK ideograph beyond the BMP
+        LinkCase{"https://\xed\xa0\x80x", false},  // an encoded surrogate
+        LinkCase{"https://\xc3\xb1", false},       // one letter, nothing after it
+        LinkCase{"https://a\u0085", true}, LinkCase{"https://a\u2028", true},
+        LinkCase{"https://a\u2029", true}, LinkCase{"https://a\r\n", true},
+        LinkCase{"https://" + std::string(100'000, 'a'), true},
+        LinkCase{"https://" + std::string(100'000, '.'), false}));
 
 TEST(LinkPatternCompile, TheOwnPatternIs42CharactersAndCompiles) {
   EXPECT_EQ(kLinkOpeningPattern.size(), 42u);

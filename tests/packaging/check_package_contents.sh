@@ -71,10 +71,16 @@ computed=$(cd "$work" && dpkg-shlibdeps -O "$root/usr/bin/horalia") ||
   fail "dpkg-shlibdeps could not compute the dependencies of usr/bin/horalia"
 computed=${computed#shlibs:Depends=}
 expect_equal "Depends" "$(field Depends)" "$computed"
+# Debian 13 renamed some libraries for 64-bit time_t (libgtk-3-0t64): either name will do.
 for library in libc6 libgtk-3-0 libwebkit2gtk-4.1-0; do
-  [[ ",$(field Depends | tr -d ' ')," =~ ,${library}[,\(] ]] || fail "Depends lacks $library"
+  [[ ",$(field Depends | tr -d ' ')," =~ ,${library}(t64)?[,\(] ]] || fail "Depends lacks $library"
 done
 echo "ok: Depends names libc6, libgtk-3-0 and libwebkit2gtk-4.1-0"
+
+# The faces the page's text is drawn in are recommended: exactly the set-up's run-set fonts.
+expected_fonts=$("$here/../../scripts/setup" --list run | grep '^fonts-' | paste -sd, | sed 's/,/, /g')
+expect_equal "Recommends" "$(field Recommends)" "$expected_fonts"
+echo "ok: Recommends $expected_fonts"
 
 # --- Binary: a stripped executable.
 binary_kind=$(file --brief "$root/usr/bin/horalia")

@@ -1,0 +1,85 @@
+#include "host/shell/win32/page_channel.hpp"
+
+#include "host/shell/bridge_router.hpp"
+#include "host/shell/bridge_script.hpp"
+
+namespace horalia::shell::win32 {
+namespace {
+
+// Beyond any count of calls one page makes, and exact in a JavaScript number.
+constexpr std::size_t kMaxCallDigits = 15;
+
+}  // namespace
+
+std::string page_channel_script(std::string_view bridge_script_text) {
+  // Everything the channel uses is taken before the page's own scripts could replace it. A frame
+  // gets no bridge: the host refuses whatever a frame posts.
+  return std::string(R"js((() => {
+  "use strict";
+  if (window !== window.top) return;
+  const webview = window.chrome && window.chrome.webview;
+  if (!webview) return;
+  const post = webview.postMessage.bind(webview);
+  const listen = webview.addEventListener.bind(webview);
+  const dispatch = window.dispatchEvent.bind(window);
+  const HostEvent = CustomEvent;
+  const pending = new Map();
+  const take = Map.prototype.get;
+  const forget = Map.prototype.delete;
+  const remember = Map.prototype.set;
+  let calls = 0;
+  listen("message", (event) => {
+    const data = event.data;
+    if (data === null || typeof data !== "object") return;
+    if (typeof data.reply === "number" && typeof data.text === "string") {
+      const settle = Reflect.apply(take, pending, [data.reply]);
+      if (settle === undefined) return;
+      Reflect.apply(forget, pending, [data.reply]);
+      settle(data.text);
+    } else if (typeof data.event === "string") {
+      dispatch(new HostEvent()js") +
+         json_quote(kHostEventName) + R"js(, { detail: data.event }));
+    }
+  });
+  const handler = {
+    postMessage: (text) => new Promise((resolve) => {
+      calls += 1;
+      Reflect.apply(remember, pending, [calls, resolve]);
+      post(calls + " " + text);
+    }),
+  };
+  Object.defineProperty(window, "webkit", {
+    value: { messageHandlers: { )js" +
+         json_quote(kMessageHandlerName) + R"js(: handler } },
+    configurable: true,
+  });
+  try {
+)js" + std::string(bridge_script_text) +
+         R"js(
+  } finally {
+    delete window.webkit;
+  }
+})();
+)js";
+}
+
+std::optional<PostedCall> posted_call(std::string_view posted) {
+  const std::size_t space = posted.find(' ');
+  if (space == 0 || space == std::string_view::npos || space > kMaxCallDigits) return std::nullopt;
+  const std::string_view number = posted.substr(0, space);
+  if (number.find_first_not_of("0123456789") != std::string_view::npos || number[0] == '0') {
+    return std::nullopt;
+  }
+  return PostedCall{std::string(number), posted.substr(space + 1)};
+}
+
+std::string reply_message(std::string_view number, std::string_view reply_text) {
+  return "{\"reply\":" + (number.empty() ? std::string("null") : std::string(number)) +
+         ",\"text\":" + json_quote(reply_text) + "}";
+}
+
+std::string event_message(std::string_view event_detail_json) {
+  return "{\"event\":" + json_quote(event_detail_json) + "}";
+}
+
+}  // namespace horalia::shell::win32

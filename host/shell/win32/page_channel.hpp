@@ -1,0 +1,35 @@
+#pragma once
+
+// The system web view's message channel carries the bridge: the page posts text and the host
+// posts JSON back, with nothing that pairs a reply with its call. This is that pairing, around
+// the shared bridge script, and the host's events on the same channel.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace horalia::shell::win32 {
+
+// The document script: in the top frame only, a handler whose postMessage(text) posts
+// "<call number> <text>" and returns a promise of the reply text, which the shared bridge script
+// (`bridge_script_text`) takes as its transport before any page script runs; the handler is gone
+// from the page's global scope once the bridge object holds it.
+std::string page_channel_script(std::string_view bridge_script_text);
+
+struct PostedCall {
+  std::string number;     // decimal digits
+  std::string_view text;  // what the bridge script posted: its key, then the message
+};
+
+// Splits what the page posted; nothing when it is not "<call number> <text>".
+std::optional<PostedCall> posted_call(std::string_view posted);
+
+// The JSON the host posts back for call `number` (empty: a sender that gave none) with the
+// bridge's reply text.
+std::string reply_message(std::string_view number, std::string_view reply_text);
+
+// The JSON the host posts to hand the page one host event, {"event": name, "payload": value} as
+// text, which the page receives as a "horalia-host-event" DOM event.
+std::string event_message(std::string_view event_detail_json);
+
+}  // namespace horalia::shell::win32

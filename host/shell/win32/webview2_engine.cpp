@@ -1,0 +1,431 @@
+// The engine seam translated into the system web view's calls; nothing is decided here.
+
+#include "host/shell/win32/webview2_engine.hpp"
+
+#include <cstdio>
+
+#include <shlwapi.h>
+#include <wrl/client.h>
+
+#include "WebView2.h"
+#include "host/shell/win32/com_callback.hpp"
+#include "host/shell/win32/webview2_options.hpp"
+#include "host/shell/win32/wide_text.hpp"
+
+namespace horalia::shell::win32 {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// The loader's functions, typed by the SDK's own declarations; never imported, only looked up.
+using CreateEnvironment = decltype(&CreateCoreWebView2EnvironmentWithOptions);
+using AvailableVersion = decltype(&GetAvailableCoreWebView2BrowserVersionString);
+
+// One of the object's later interfaces; MinGW knows no __uuidof for the SDK's, so the SDK's IID
+// is named.
+template <typename Interface, typename From>
+HRESULT query(From* from, REFIID iid, ComPtr<Interface>& to) {
+  if (from == nullptr) return E_POINTER;
+  return from->QueryInterface(iid, reinterpret_cast<void**>(to.ReleaseAndGetAddressOf()));
+}
+
+template <typename Function>
+Function library_function(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+constexpr const wchar_t* kLoaderName = L"WebView2Loader.dll";
+
+std::string hresult_text(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08lx", static_cast<unsigned long>(result));
+  return text;
+}
+
+std::wstring wide(std::string_view text) { return to_wide(text).value_or(std::wstring()); }
+
+ScriptDialog script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM:
+      return ScriptDialog::confirm;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT:
+      return ScriptDialog::prompt;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD:
+      return ScriptDialog::leave_page;
+    default:
+      return ScriptDialog::alert;
+  }
+}
+
+class WebView2Engine final : public Engine {
+ public:
+  explicit WebView2Engine(CreateEnvironment create_environment)
+      : create_environment_(create_environment) {}
+  ~WebView2Engine() override { close(); }
+
+  void create(HWND parent, const EngineOptions& options, EngineClient& client) override {
+    parent_ = parent;
+    options_ = options;
+    client_ = &client;
+    std::optional<std::wstring> data_folder;
+    if (options.user_data_folder) data_folder = to_wide(*options.user_data_folder);
+    std::optional<std::wstring> arguments;
+    if (options.extra_arguments) arguments = to_wide(*options.extra_arguments);
+    auto environment_options =
+        make_environment_options(wide(options.scheme), wide(options.origin), arguments);
+    auto alive = alive_;
+    const HRESULT result = create_environment_(
+        nullptr, data_folder ? data_folder->c_str() : nullptr, environment_options.Get(),
+        callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                 IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+            [this, alive](HRESULT outcome, ICoreWebView2Environment* environment) {
+              if (*alive) environment_created(outcome, environment);
+              return S_OK;
+            })
+            .Get());
+    if (FAILED(result)) {
+      client_->engine_failed("its environment could not be started (HRESULT " +
+                             hresult_text(result) + ")");
+    }
+  }
+
+  void set_bounds(const RECT& bounds) override {
+    bounds_ = bounds;
+    if (controller_) controller_->put_Bounds(bounds_);
+  }
+
+  void navigate(const std::string& address) override {
+    if (view_) view_->Navigate(wide(address).c_str());
+  }
+
+  void post_to_page(const std::string& json) override {
+    if (view_) view_->PostWebMessageAsJson(wide(json).c_str());
+  }
+
+  void focus() override {
+    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  }
+
+  void close() override {
+    *alive_ = false;
+    if (controller_) controller_->Close();
+    view_.Reset();
+    controller_.Reset();
+    environment_.Reset();
+  }
+
+ private:
+  void environment_created(HRESULT outcome, ICoreWebView2Environment* environment) {
+    if (FAILED(outcome) || environment == nullptr) {
+      client_->engine_failed("its environment could not be created (HRESULT " +
+                             hresult_text(outcome) + ")");
+      return;
+    }
+    environment_ = environment;
+    auto alive = alive_;
+    const HRESULT result = environment_->CreateCoreWebView2Controller(
+        parent_, callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                     [this, alive](HRESULT outcome, ICoreWebView2Controller* controller) {
+                       if (*alive) controller_created(outcome, controller);
+                       return S_OK;
+                     })
+                     .Get());
+    if (FAILED(result)) {
+      client_->engine_failed("its view could not be started (HRESULT " + hresult_text(result) +
+                             ")");
+    }
+  }
+
+  void controller_created(HRESULT outcome, ICoreWebView2Controller* controller) {
+    if (FAILED(outcome) || controller == nullptr) {
+      client_->engine_failed("its view could not be created (HRESULT " + hresult_text(outcome) +
+                             ")");
+      return;
+    }
+    controller_ = controller;
+    if (FAILED(controller_->get_CoreWebView2(&view_)) || !view_) {
+      client_->engine_failed("its view has no web view");
+      return;
+    }
+    configure();
+    if (ComPtr<ICoreWebView2Controller2> controller2;
+        SUCCEEDED(query(controller_.Get(), IID_ICoreWebView2Controller2, controller2))) {
+      const std::uint32_t rgb = options_.background_rgb;
+      controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{
+          static_cast<BYTE>(options_.transparent ? 0 : 255), static_cast<BYTE>(rgb >> 16),
+          static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)});
+    }
+    // Everything below is in place before the first navigation.
+    view_->AddScriptToExecuteOnDocumentCreated(wide(options_.document_script).c_str(), nullptr);
+    view_->AddWebResourceRequestedFilter((wide(options_.scheme) + L"://*").c_str(),
+                                         COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    subscribe();
+    controller_->put_Bounds(bounds_);
+    controller_->put_IsVisible(TRUE);
+    client_->engine_ready();
+  }
+
+  void configure() {
+    ComPtr<ICoreWebView2Settings> settings;
+    if (FAILED(view_->get_Settings(&settings))) return;
+    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_IsStatusBarEnabled(FALSE);
+    // The host shows no dialogs; the page's own context menu handler cancels the menu.
+    settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+    settings->put_AreHostObjectsAllowed(FALSE);
+    settings->put_IsWebMessageEnabled(TRUE);
+    if (ComPtr<ICoreWebView2Settings2> settings2;
+        options_.user_agent &&
+        SUCCEEDED(query(settings.Get(), IID_ICoreWebView2Settings2, settings2))) {
+      settings2->put_UserAgent(wide(*options_.user_agent).c_str());
+    }
+    // Reload, print, find, save, history and the like: keys of a browser, not of this program.
+    // A page's own window.print() still opens the runtime's print preview: this runtime reports
+    // no such request for a host to refuse.
+    if (ComPtr<ICoreWebView2Settings3> settings3;
+        SUCCEEDED(query(settings.Get(), IID_ICoreWebView2Settings3, settings3))) {
+      settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    }
+    // Nothing of what is typed is kept in the profile.
+    if (ComPtr<ICoreWebView2Settings4> settings4;
+        SUCCEEDED(query(settings.Get(), IID_ICoreWebView2Settings4, settings4))) {
+      settings4->put_IsPasswordAutosaveEnabled(FALSE);
+      settings4->put_IsGeneralAutofillEnabled(FALSE);
+    }
+  }
+
+  void subscribe() {
+    EventRegistrationToken token{};
+    view_->add_WebResourceRequested(
+        callback<ICoreWebView2WebResourceRequestedEventHandler,
+                 IID_ICoreWebView2WebResourceRequestedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+              serve(args);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    view_->add_WebMessageReceived(
+        callback<ICoreWebView2WebMessageReceivedEventHandler,
+                 IID_ICoreWebView2WebMessageReceivedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+              const std::string reply = client_->message_received(message_of(args, true));
+              view_->PostWebMessageAsJson(wide(reply).c_str());
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    const auto navigation = [this](bool top_frame) {
+      return callback<ICoreWebView2NavigationStartingEventHandler,
+                      IID_ICoreWebView2NavigationStartingEventHandler>(
+          [this, top_frame](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            LPWSTR uri = nullptr;
+            args->get_Uri(&uri);
+            if (!client_->navigation_starting(take_co_text(uri), top_frame)) args->put_Cancel(TRUE);
+            return S_OK;
+          });
+    };
+    view_->add_NavigationStarting(navigation(true).Get(), &token);
+    view_->add_FrameNavigationStarting(navigation(false).Get(), &token);
+    // A link the page opens in a new window goes through the bridge's `open` instead.
+    view_->add_NewWindowRequested(
+        callback<ICoreWebView2NewWindowRequestedEventHandler,
+                 IID_ICoreWebView2NewWindowRequestedEventHandler>(
+            [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+              args->put_Handled(TRUE);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    view_->add_PermissionRequested(
+        callback<ICoreWebView2PermissionRequestedEventHandler,
+                 IID_ICoreWebView2PermissionRequestedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+              COREWEBVIEW2_PERMISSION_KIND kind{};
+              args->get_PermissionKind(&kind);
+              const bool granted =
+                  client_->permission_granted(kind == COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ
+                                                  ? PagePermission::clipboard_read
+                                                  : PagePermission::other);
+              args->put_State(granted ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                      : COREWEBVIEW2_PERMISSION_STATE_DENY);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    // With the engine's own dialogs off, every dialog comes here; one left unaccepted is
+    // dismissed.
+    view_->add_ScriptDialogOpening(
+        callback<ICoreWebView2ScriptDialogOpeningEventHandler,
+                 IID_ICoreWebView2ScriptDialogOpeningEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+              COREWEBVIEW2_SCRIPT_DIALOG_KIND kind{};
+              if (FAILED(args->get_Kind(&kind))) return S_OK;
+              if (client_->script_dialog_accepted(script_dialog(kind))) args->Accept();
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    view_->add_ProcessFailed(
+        callback<ICoreWebView2ProcessFailedEventHandler,
+                 IID_ICoreWebView2ProcessFailedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+              COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+              args->get_ProcessFailedKind(&kind);
+              if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+                client_->process_ended(ProcessEnd::engine);
+              } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
+                         kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+                client_->process_ended(ProcessEnd::page);
+              }
+              // The runtime restarts its helper processes (graphics, utilities) by itself.
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    ComPtr<ICoreWebView2_4> view4;
+    if (FAILED(query(view_.Get(), IID_ICoreWebView2_4, view4))) return;
+    // No file service: nothing is downloaded.
+    view4->add_DownloadStarting(
+        callback<ICoreWebView2DownloadStartingEventHandler,
+                 IID_ICoreWebView2DownloadStartingEventHandler>(
+            [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+              args->put_Cancel(TRUE);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    // What a frame posts is answered too: with a refusal, to that frame.
+    view4->add_FrameCreated(
+        callback<ICoreWebView2FrameCreatedEventHandler, IID_ICoreWebView2FrameCreatedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
+              ComPtr<ICoreWebView2Frame> frame;
+              ComPtr<ICoreWebView2Frame2> frame2;
+              if (FAILED(args->get_Frame(&frame)) ||
+                  FAILED(query(frame.Get(), IID_ICoreWebView2Frame2, frame2)))
+                return S_OK;
+              EventRegistrationToken frame_token{};
+              frame2->add_WebMessageReceived(
+                  callback<ICoreWebView2FrameWebMessageReceivedEventHandler,
+                           IID_ICoreWebView2FrameWebMessageReceivedEventHandler>(
+                      [this](ICoreWebView2Frame* sender,
+                             ICoreWebView2WebMessageReceivedEventArgs* message) {
+                        const std::string reply =
+                            client_->message_received(message_of(message, false));
+                        ComPtr<ICoreWebView2Frame2> target;
+                        if (SUCCEEDED(query(sender, IID_ICoreWebView2Frame2, target))) {
+                          target->PostWebMessageAsJson(wide(reply).c_str());
+                        }
+                        return S_OK;
+                      })
+                      .Get(),
+                  &frame_token);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    ComPtr<ICoreWebView2_10> view10;
+    if (FAILED(query(view_.Get(), IID_ICoreWebView2_10, view10))) return;
+    // A server asking for a password would get the runtime's own sign-in dialog.
+    view10->add_BasicAuthenticationRequested(
+        callback<ICoreWebView2BasicAuthenticationRequestedEventHandler,
+                 IID_ICoreWebView2BasicAuthenticationRequestedEventHandler>(
+            [](ICoreWebView2*, ICoreWebView2BasicAuthenticationRequestedEventArgs* args) {
+              args->put_Cancel(TRUE);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+  }
+
+  static PageMessage message_of(ICoreWebView2WebMessageReceivedEventArgs* args, bool top_frame) {
+    LPWSTR source = nullptr;
+    args->get_Source(&source);
+    LPWSTR text = nullptr;
+    // Anything but a string (an object, a number) arrives as no text, which is refused.
+    if (FAILED(args->TryGetWebMessageAsString(&text))) text = nullptr;
+    return PageMessage{take_co_text(text), take_co_text(source), top_frame};
+  }
+
+  void serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    if (FAILED(args->get_Request(&request))) return;
+    LPWSTR uri = nullptr;
+    request->get_Uri(&uri);
+    const ServedResource served = client_->resource_requested(take_co_text(uri));
+    ComPtr<IStream> body;
+    if (!served.body.empty()) {
+      body.Attach(SHCreateMemStream(served.body.data(), static_cast<UINT>(served.body.size())));
+    }
+    const std::wstring headers =
+        served.content_type.empty() ? L"" : L"Content-Type: " + wide(served.content_type);
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    if (SUCCEEDED(environment_->CreateWebResourceResponse(
+            body.Get(), served.status, wide(served.reason).c_str(), headers.c_str(), &response))) {
+      args->put_Response(response.Get());
+    }
+  }
+
+  CreateEnvironment create_environment_;
+  HWND parent_ = nullptr;
+  EngineOptions options_;
+  EngineClient* client_ = nullptr;
+  RECT bounds_{};
+  // Cleared on close: a completion that arrives later finds the engine gone and does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> view_;
+};
+
+struct LibraryFree {
+  void operator()(HMODULE library) const { FreeLibrary(library); }
+};
+
+class WebView2Runtime final : public EngineRuntime {
+ public:
+  std::optional<std::string> check() override {
+    // Only the executable's own folder (and the system's, for the loader's own imports): never
+    // the working directory or PATH.
+    loader_.reset(LoadLibraryExW(
+        kLoaderName, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!loader_) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) {
+        return "the web view's loader WebView2Loader.dll is missing from Horalia's folder";
+      }
+      return "the web view's loader WebView2Loader.dll cannot be loaded (error " +
+             std::to_string(error) + ")";
+    }
+    create_environment_ = library_function<CreateEnvironment>(
+        loader_.get(), "CreateCoreWebView2EnvironmentWithOptions");
+    const auto available_version = library_function<AvailableVersion>(
+        loader_.get(), "GetAvailableCoreWebView2BrowserVersionString");
+    if (create_environment_ == nullptr || available_version == nullptr) {
+      return "the web view's loader WebView2Loader.dll is broken: it lacks the functions "
+             "Horalia calls";
+    }
+    LPWSTR version = nullptr;
+    const HRESULT result = available_version(nullptr, &version);
+    if (FAILED(result) || take_co_text(version).empty()) {
+      return "the Microsoft Edge WebView2 Runtime is not installed (Windows 11 includes it; "
+             "on Windows 10 install it from Microsoft)";
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<Engine> make_engine() override {
+    return std::make_unique<WebView2Engine>(create_environment_);
+  }
+
+ private:
+  std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFree> loader_;
+  CreateEnvironment create_environment_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<EngineRuntime> webview2_runtime() { return std::make_unique<WebView2Runtime>(); }
+
+}  // namespace horalia::shell::win32

@@ -1,0 +1,112 @@
+#pragma once
+
+// One top-level Win32 window with its web engine, the page's end of the host bridge.
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "host/context/context.hpp"
+#include "host/shell/bridge_router.hpp"
+#include "host/shell/shell.hpp"
+#include "host/shell/win32/engine.hpp"
+
+namespace horalia::shell::win32 {
+
+// The window class every window of the application is made from (registered by the app).
+inline constexpr const wchar_t* kWindowClass = L"HoraliaWindow";
+
+// The page background: the window paints it until the page's first frame, so nothing flashes
+// white.
+inline constexpr std::uint32_t kPageBackground = 0x08090d;
+
+// What a window needs of the application that owns it.
+class WindowOwner {
+ public:
+  virtual ~WindowOwner() = default;
+  virtual const Context& context() const = 0;
+  virtual const CommandHandler& commands() const = 0;
+  virtual EngineRuntime& runtime() = 0;
+  virtual BridgeWindow* find_window(std::string_view label) = 0;
+  virtual std::optional<std::string> open_address(const std::string& address) = 0;
+  virtual void emit(const std::string& event, const std::string& payload_json) = 0;
+  virtual void window_destroyed() = 0;
+  // A window could not make its web view: the run ends with this error.
+  virtual void start_failed(const std::string& diagnostic) = 0;
+};
+
+class NativeWindow final : public BridgeWindow, public EngineClient {
+ public:
+  NativeWindow(const WindowSettings& settings, WindowOwner& owner);
+  ~NativeWindow() override;
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  // The procedure of kWindowClass.
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+  const std::string& label() const { return settings_.label; }
+
+  // Makes the window and starts its web view; shows it. An error text if the window cannot be
+  // made.
+  std::optional<std::string> open();
+
+  // Hands an event to the page, if the page is of the application's own origin.
+  void deliver_event(const std::string& event, const std::string& payload_json);
+
+  // BridgeWindow
+  std::optional<std::string> set_always_on_top(bool on_top) override;
+  std::string query(std::string_view name) const override;  // window_queries.cpp
+
+  // EngineClient
+  void engine_ready() override;
+  void engine_failed(const std::string& diagnostic) override;
+  std::string message_received(const PageMessage& message) override;
+  ServedResource resource_requested(std::string_view address) override;
+  bool navigation_starting(std::string_view address, bool top_frame) override;
+  bool script_dialog_accepted(ScriptDialog dialog) override;
+  bool permission_granted(PagePermission permission) override;
+  void process_ended(ProcessEnd end) override;  // window_engine.cpp
+
+ private:
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  DWORD style() const;
+  DWORD ex_style() const;
+  void fit_client_to_dpi();
+  void cover_monitor();
+  void fit_engine();
+  void follow_system_theme();
+  void take_dropped_files(HDROP drop);
+  void bridge_installed();
+
+  // The web engine (window_engine.cpp): made at open, made anew when its own process ends, and
+  // replaced by a plain message when the page's processes keep ending.
+  void start_engine();
+  void restart_engine();
+  void give_up_engine();
+  void paint_engine_failure();
+
+  WindowSettings settings_;
+  WindowOwner& owner_;
+  std::string origin_;
+  std::string start_address_;
+  std::string bridge_key_;    // see answer_posted
+  std::string page_address_;  // the top frame's document, as last let through
+  // A top-frame navigation was let through and its document has not yet announced the bridge.
+  bool awaiting_bridge_ = false;
+  HWND window_ = nullptr;  // owned by the system until WM_NCDESTROY
+  std::unique_ptr<Engine> engine_;
+  bool engine_started_ = false;  // once ready, a later failure is no start-up failure
+  bool engine_given_up_ = false;
+  std::deque<std::chrono::steady_clock::time_point> process_ends_;
+};
+
+}  // namespace horalia::shell::win32

@@ -1,0 +1,99 @@
+// A window's web engine: made at open, made anew when its own process ends, and replaced by a
+// plain message when the page keeps dying; the window is never left frozen on a dead page.
+
+#include <cstdio>
+#include <vector>
+
+#include "host/shell/bridge_script.hpp"
+#include "host/shell/win32/data_folder.hpp"
+#include "host/shell/win32/page_channel.hpp"
+#include "host/shell/win32/wide_text.hpp"
+#include "host/shell/win32/window.hpp"
+
+namespace horalia::shell::win32 {
+namespace {
+
+// A page whose processes end this often is not restarted again.
+constexpr std::size_t kEndsBeforeGivingUp = 3;
+constexpr std::chrono::seconds kEndsWindow{60};
+
+constexpr const wchar_t* kEngineFailureText =
+    L"Horalia's page stopped working: its web engine keeps ending unexpectedly.\n"
+    L"Close this window and start Horalia again.";
+
+}  // namespace
+
+void NativeWindow::start_engine() {
+  const Context& context = owner_.context();
+  std::vector<std::string> labels;
+  for (const auto& window : context.configuration.windows) labels.push_back(window.label);
+  EngineOptions options{
+      web_view_data_folder(context.configuration.identifier),
+      std::string(kAppScheme),
+      origin_,
+      page_channel_script(bridge_script(settings_.label, labels, bridge_key_)),
+      kPageBackground,
+      settings_.transparent,
+      settings_.user_agent,
+      settings_.extra_web_view_arguments,
+  };
+  engine_ = owner_.runtime().make_engine();
+  engine_->create(window_, options, *this);
+}
+
+void NativeWindow::process_ended(ProcessEnd end) {
+  const auto now = std::chrono::steady_clock::now();
+  process_ends_.push_back(now);
+  while (now - process_ends_.front() > kEndsWindow) process_ends_.pop_front();
+  // The engine is replaced or closed outside its own report, from the message loop.
+  if (process_ends_.size() >= kEndsBeforeGivingUp) {
+    PostMessageW(window_, WM_APP, 0, 0);
+    return;
+  }
+  if (end == ProcessEnd::engine) {
+    PostMessageW(window_, WM_APP + 1, 0, 0);
+    return;
+  }
+  // The screen starts afresh, as at start-up, in a new process.
+  engine_->navigate(start_address_);
+}
+
+void NativeWindow::restart_engine() {
+  if (engine_given_up_ || window_ == nullptr) return;
+  if (engine_) engine_->close();
+  engine_.reset();
+  start_engine();
+}
+
+void NativeWindow::give_up_engine() {
+  if (engine_given_up_ || window_ == nullptr) return;
+  engine_given_up_ = true;
+  std::fprintf(stderr,
+               "Horalia: the web engine's process ended %zu times within %lld seconds; the "
+               "window shows a message instead of the page\n",
+               process_ends_.size(), static_cast<long long>(kEndsWindow.count()));
+  std::fflush(stderr);
+  if (engine_) engine_->close();
+  engine_.reset();
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void NativeWindow::paint_engine_failure() {
+  PAINTSTRUCT paint{};
+  HDC context = BeginPaint(window_, &paint);
+  RECT client{};
+  GetClientRect(window_, &client);
+  InflateRect(&client, -24, -24);
+  SetBkMode(context, TRANSPARENT);
+  SetTextColor(context, RGB(0xe6, 0xe8, 0xef));
+  HGDIOBJ previous = SelectObject(context, GetStockObject(DEFAULT_GUI_FONT));
+  RECT measured = client;
+  DrawTextW(context, kEngineFailureText, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  const int height = measured.bottom - measured.top;
+  client.top += (client.bottom - client.top - height) / 2;
+  DrawTextW(context, kEngineFailureText, -1, &client, DT_CENTER | DT_WORDBREAK);
+  SelectObject(context, previous);
+  EndPaint(window_, &paint);
+}
+
+}  // namespace horalia::shell::win32
