@@ -4,14 +4,15 @@
 //
 //   node bench/desktop/measure.mjs --build out/bench --dist out/bench/dist [--runs 10]
 //       [--idle-seconds 10] [--settle-seconds 2] [--round-trips 10] [--json FILE]
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+//       [--shots DIR]   (each start's client area when its heading was seen, as PPM)
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { measureRoundTrips } from './harness/round_trip.mjs';
 import { pageAssetSizes, strippedBytes } from './harness/sizes.mjs';
 import { sleep } from './harness/proc_tree.mjs';
-import { measureStart } from './harness/startup_run.mjs';
+import { DesktopRefused, measureStart } from './harness/startup_run.mjs';
 import { median } from './harness/stats.mjs';
 import { serveFolder } from './harness/static_server.mjs';
 import { goalRows, printFigures, printGoals } from './harness/report.mjs';
@@ -26,6 +27,7 @@ const { values: options } = parseArgs({
     'round-trips': { type: 'string', default: '10' },
     'timeout-seconds': { type: 'string', default: '60' },
     json: { type: 'string' },
+    shots: { type: 'string' },
   },
 });
 const build = resolve(options.build);
@@ -69,6 +71,7 @@ function chromiumPeer(url) {
 // Progress goes to standard output beside the table; the programs' own chatter goes to stderr.
 const progress = (text) => process.stdout.write(`  ${text}`);
 
+if (options.shots) mkdirSync(resolve(options.shots), { recursive: true });
 const loadAtStart = loadavg();
 const server = await serveFolder(dist);
 const programs = [
@@ -89,13 +92,15 @@ try {
     for (const { name, program } of [...programs.slice(turn), ...programs.slice(0, turn)]) {
       await sleep(pauseMs); // what the previous program left behind settles first
       try {
-        const figures = await measureStart(program, run === 0 ? { ...timing, idleMs: 1000 } : timing);
+        const shot = options.shots ? join(resolve(options.shots), `${name}-${run}.ppm`) : undefined;
+        const figures = await measureStart(program, { ...timing, shot, ...(run === 0 ? { idleMs: 1000 } : {}) });
         if (run > 0) samples[name].push(figures);
         progress(
           `run ${run}/${runs} ${name}: ${figures.startupMs.toFixed(0)} ms, ` +
             `(${figures.startupCpuMs.toFixed(0)} ms CPU), ${(figures.pssKb / 1024).toFixed(1)} MB (own ${(figures.ownKb / 1024).toFixed(1)}), ${figures.idleCpuPercent.toFixed(2)} % CPU\n`,
         );
       } catch (error) {
+        if (error instanceof DesktopRefused) throw error;
         if (run > 0) failures[name].push(String(error.message ?? error));
         progress(`run ${run}/${runs} ${name}: ${error.message ?? error}\n`);
       }

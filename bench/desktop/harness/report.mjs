@@ -56,8 +56,8 @@ export function goalRows(summary, sizes) {
   const mb = { name: 'MB', digits: 1 };
   const rows = [
     // The like-for-like reference: the floor with the host's own WebKit settings.
-    goal('start-up vs floor-nc', horalia.startupMs, likeForLike.startupMs, `floor-nc ${fixed(likeForLike.startupMs, 0)} ms`, 1.05, ms),
-    goal('CPU to paint vs floor-nc', horalia.startupCpuMs, likeForLike.startupCpuMs, `floor-nc ${fixed(likeForLike.startupCpuMs, 0)} ms`, 1.05, ms),
+    goal('start-up vs floor-nc', horalia.startupMs, likeForLike.startupMs, `floor-nc ${fixed(likeForLike.startupMs, 0)} ms`, 1.0, ms),
+    goal('CPU to paint vs floor-nc', horalia.startupCpuMs, likeForLike.startupCpuMs, `floor-nc ${fixed(likeForLike.startupCpuMs, 0)} ms`, 1.0, ms),
     goal('own memory vs floor-nc', horalia.ownMb, likeForLike.ownMb, `floor-nc ${fixed(likeForLike.ownMb, 1)} MB`, 1.05, mb),
     goal('start-up vs floor', horalia.startupMs, floor.startupMs, `floor ${fixed(floor.startupMs, 0)} ms`, 1.1, ms),
     goal('memory vs floor', horalia.pssMb, floor.pssMb, `floor ${fixed(floor.pssMb, 1)} MB`, 1.0, mb),

@@ -6,12 +6,20 @@ import { cpuTicks, endProcesses, processTree, pssKb, sleep, ticksBetween } from 
 
 const clockTicksPerSecond = 100; // USER_HZ on Linux
 
+// The probe's status when the window is decorated or not at the top-left corner.
+const decoratedWindow = 6;
+
+/** The window manager does not keep to the run's configuration: nothing can be measured. */
+export class DesktopRefused extends Error {}
+
 /**
- * program: { argv, env?, cleanUp? }; options: { probe, settleMs, idleMs, timeoutMs }.
- * Resolves with { startupMs, startupCpuMs, idleCpuPercent, pssKb, ownKb, processes }.
+ * program: { argv, env?, cleanUp? }; options: { probe, settleMs, idleMs, timeoutMs, shot? }.
+ * Resolves with { startupMs, startupCpuMs, idleCpuPercent, pssKb, ownKb, processes }. `shot`
+ * names a file for the client area at the moment the heading was seen (binary PPM).
  */
-export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs }) {
-  const child = spawn(probe, ['-t', String(timeoutMs), '--', ...program.argv], {
+export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs, shot }) {
+  const probeArgs = ['-u', '-t', String(timeoutMs), ...(shot ? ['-s', shot] : [])];
+  const child = spawn(probe, [...probeArgs, '--', ...program.argv], {
     env: { ...process.env, ...program.env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -23,6 +31,7 @@ export async function measureStart(program, { probe, settleMs, idleMs, timeoutMs
   });
   const outcome = await Promise.race([firstLine, ended.then((code) => ({ code }))]);
   if (typeof outcome !== 'string') {
+    if (outcome.code === decoratedWindow) throw new DesktopRefused(errors.trim());
     throw new Error(`${program.argv[0]}: probe ended with ${outcome.code}: ${errors.trim()}`);
   }
   const [pid, startupMs] = outcome.split(' ').map(Number);
