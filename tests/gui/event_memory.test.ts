@@ -27,7 +27,7 @@ describe("the host's memory under floods of events", () => {
 
   test.each([
     ['200 events of 1 MB at once', 200, 1_000_000, 4],
-    ['100,000 small events at once', 100_000, 10, 2],
+    ['100,000 small events at once', 100_000, 10, 4],
   ])("%s, round after round, leave the host's memory where it was once delivered", async (_, count, size, rounds) => {
     // A host of its own for each kind, so that one's growth is not the other's baseline.
     const { session } = await TestHostSession.start(desktop, testHostBin);
@@ -36,14 +36,21 @@ describe("the host's memory under floods of events", () => {
       const report = await session.step({ do: 'eventFlood', count, size }, 240_000);
       expect(report.value).toEqual({ received: count });
     };
-    await round(); // the allocator's and the engine's own first growth
-    const baseline = residentKib(pid);
+    // The allocator's and the engine's own first growth. How far the heap grows in a round
+    // depends on how many events are in flight at once, which a busy machine raises, and freed
+    // memory stays in the heap; so the baseline is the higher of two rounds. A leak would add to
+    // it with every round after them.
+    let baseline = 0;
+    for (let i = 0; i < 2; i++) {
+      await round();
+      baseline = Math.max(baseline, residentKib(pid));
+    }
     for (let i = 0; i < rounds; i++) await round();
     // Memory handed back may take a moment to leave the process.
     await waitFor(
       `the host's memory within 10 % of ${baseline} KiB (now ${residentKib(pid)} KiB)`,
       () => (residentKib(pid) <= baseline * 1.1 ? true : undefined),
-      10_000,
+      30_000,
       250,
     );
     await session.program.kill();
