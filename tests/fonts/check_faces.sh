@@ -33,7 +33,7 @@ system-ui:weight=205:slant=100|DejaVu Sans:Bold Oblique|headings through the sta
 TABLE
 
 # Nothing outside the run set's font packages is visible.
-mapfile -t font_packages < <("$(dirname "$0")/../../scripts/setup" --list run | grep '^fonts-')
+mapfile -t font_packages < <("$(dirname "$0")/run_set_font_packages.sh")
 while read -r file; do
   dpkg-query -S "$(readlink -f "$file")" 2>/dev/null | cut -d: -f1 | tr ', ' '\n\n' | grep -qxF -f <(printf '%s\n' "${font_packages[@]}") || {
     echo "FAIL: $file is visible but not from the run set (${font_packages[*]})" >&2

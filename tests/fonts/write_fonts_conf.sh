@@ -12,20 +12,11 @@ out=$(realpath -m "$1")
 shift
 cd "$(dirname "$0")/../.."
 
-mapfile -t font_packages < <(./scripts/setup --list run | grep '^fonts-')
+mapfile -t font_packages < <(tests/fonts/run_set_font_packages.sh)
 [ ${#font_packages[@]} -gt 0 ] || {
   echo "the run set names no font package" >&2
   exit 1
 }
-# With the font packages they depend on: installing the run set installs those too (Debian 13's
-# fonts-dejavu-core holds no DejaVu Sans Mono of its own, fonts-dejavu-mono does).
-for ((i = 0; i < ${#font_packages[@]}; i++)); do
-  depends=$(dpkg-query -W -f='${Depends}' "${font_packages[$i]}" 2>/dev/null) || continue
-  while read -r dependency; do
-    [ -n "$dependency" ] || continue
-    case " ${font_packages[*]} " in *" $dependency "*) ;; *) font_packages+=("$dependency") ;; esac
-  done < <(tr ',' '\n' <<<"$depends" | sed -E 's/\|.*//; s/\(.*//; s/:.*//; s/[[:space:]]//g' | grep '^fonts-' || true)
-done
 fonts=()
 for package in "${font_packages[@]}"; do
   for name in "$@"; do [ "$name" != "$package" ] || continue 2; done
