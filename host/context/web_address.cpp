@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include "host/context/address_parts.hpp"
+
 namespace horalia {
 namespace {
 
@@ -17,19 +19,8 @@ struct ErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
 };
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-int default_port(std::string_view scheme) {
-  if (scheme == "http") return 80;
-  if (scheme == "https") return 443;
-  return -1;
-}
+using address_parts::default_port;
+using address_parts::lower;
 
 }  // namespace
 

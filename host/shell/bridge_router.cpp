@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -33,6 +34,16 @@ bool carries_key(std::string_view posted, std::string_view key) {
 }
 
 }  // namespace
+
+std::string json_bool(bool value) { return value ? "true" : "false"; }
+
+std::string json_point(long long x, long long y) {
+  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
+}
+
+std::string json_size(long long width, long long height) {
+  return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
+}
 
 std::string json_quote(std::string_view text) {
   // A refusal may echo what the page sent; what goes back is always well-formed.

@@ -74,6 +74,11 @@ std::size_t utf16_length(std::string_view text);
 // `text` as a JSON string literal; ill-formed UTF-8 in it becomes U+FFFD.
 std::string json_quote(std::string_view text);
 
+// The answers of the window queries: true or false, {"x":…,"y":…} and {"width":…,"height":…}.
+std::string json_bool(bool value);
+std::string json_point(long long x, long long y);
+std::string json_size(long long width, long long height);
+
 // The text handed back to the page: {"resolved":true|false,"value":<answer JSON>}.
 std::string reply_text(const Answer& answer);
 

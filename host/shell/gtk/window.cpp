@@ -8,6 +8,7 @@
 #endif
 
 #include "host/context/web_address.hpp"
+#include "host/shell/bridge_router.hpp"
 #include "host/shell/bridge_script.hpp"
 #include "host/shell/gtk/foreign_destroy.hpp"
 #include "host/shell/gtk/page_services.hpp"
@@ -17,16 +18,6 @@
 
 namespace horalia::shell {
 namespace {
-
-std::string json_bool(bool value) { return value ? "true" : "false"; }
-
-std::string json_point(int x, int y) {
-  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
-}
-
-std::string json_size(int width, int height) {
-  return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
-}
 
 // Sizes and positions are answered in physical pixels: device-independent ones times the scale.
 std::string json_monitor(GdkMonitor* monitor) {

@@ -6,22 +6,13 @@
 
 #include <shellscalingapi.h>
 
+#include "host/shell/bridge_router.hpp"
 #include "host/shell/win32/system_theme.hpp"
 #include "host/shell/win32/wide_text.hpp"
 #include "host/shell/win32/window.hpp"
 
 namespace horalia::shell::win32 {
 namespace {
-
-std::string json_bool(bool value) { return value ? "true" : "false"; }
-
-std::string json_point(long x, long y) {
-  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
-}
-
-std::string json_size(long width, long height) {
-  return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
-}
 
 // 96 DPI is 1; 144 DPI is 1.5.
 std::string json_scale(UINT dpi) {
