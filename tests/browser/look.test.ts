@@ -1,6 +1,7 @@
 // The default look, pinned: the built page at 700×670 with a fixed clock and the animations
-// stopped, compared pixel for pixel with the pictures committed beside this file. Accessibility
-// aids and the user's own settings may add to the page, never change what it shows by default.
+// stopped, compared pixel for pixel (to within a level or two) with the pictures committed beside
+// this file. Accessibility aids and the user's own settings may add to the page, never change what
+// it shows by default.
 //
 // The pictures are made with only the set-up's run-set fonts visible (CTest's FONTCONFIG_FILE);
 // HORALIA_RECORD_LOOK=1 writes them anew instead of comparing (only for a deliberate change of
@@ -48,14 +49,24 @@ async function shoot(
   return { page, png, close: () => context.close() };
 }
 
+/**
+ * How far a channel may stray and the pixel still count as the same. The gradient-filled headings
+ * come out of the rasterizer a level brighter or darker now and then (seen on a busy machine,
+ * never as a different shape); a missing face or a changed rule moves pixels by far more.
+ */
+const CHANNEL_TOLERANCE = 2;
+
 /** How many pixels of two PNGs differ, decoded by the page's own canvas. */
 async function differingPixels(page: Page, a: Buffer, b: Buffer): Promise<number> {
   const [x, y] = [await decodePng(page, a), await decodePng(page, b)];
   if (x.width !== y.width || x.height !== y.height) return x.width * x.height;
   let differing = 0;
   for (let i = 0; i < x.data.length; i += 4) {
-    if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) {
-      differing++;
+    for (let channel = i; channel < i + 3; channel++) {
+      if (Math.abs(x.data[channel]! - y.data[channel]!) > CHANNEL_TOLERANCE) {
+        differing++;
+        break;
+      }
     }
   }
   return differing;

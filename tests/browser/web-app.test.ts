@@ -74,7 +74,24 @@ async function firstVisit(): Promise<Page> {
   await page.goto(served.url);
   await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await workerActivated(page);
   return page;
+}
+
+/**
+ * Waits until the page's active worker has finished activating. A worker takes the page while
+ * its activation still runs, and that activation is where an old build's files leave the cache.
+ */
+async function workerActivated(page: Page): Promise<void> {
+  await page.evaluate(async () => {
+    const worker = (await navigator.serviceWorker.ready).active!;
+    if (worker.state === 'activated') return;
+    await new Promise<void>((activated) => {
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'activated') activated();
+      });
+    });
+  });
 }
 
 /** Every address the app's caches hold, without the revision parameter the worker adds. */
@@ -213,6 +230,7 @@ describe('the installable web app', () => {
       )
       .toBe(newScript);
     await page.getByRole('heading', { name: 'Fecha » Timestamp' }).waitFor();
+    await workerActivated(page);
 
     const { caches: cacheNames, paths } = await cachedPaths(page);
     expect(cacheNames).toHaveLength(1);
