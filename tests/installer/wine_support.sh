@@ -19,11 +19,31 @@ win() { "$HORALIA_WINE64" "$@"; }
 # hands over to a copy of itself and returns at once.
 win_wait() { "$wineserver_bin" -w; }
 
+# The output of a Windows program of the prefix, without carriage returns. On a
+# loaded machine a program has been seen to fail or print nothing now and then
+# although its answer was there (a prefix's server that was just ending as it
+# started), so such a run is tried twice more before it counts.
+win_answer() {
+  local out attempt
+  for attempt in 1 2 3; do
+    if out="$(win "$@" 2>/dev/null | tr -d '\r')" && [ -n "$out" ]; then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    [ "$attempt" -eq 3 ] || sleep 1
+  done
+  return 1
+}
+
 # The Unix path of a Windows path in the prefix, without the prefix's links.
-unix_path() { realpath -m "$(win winepath -u "$1" 2>/dev/null | tr -d '\r')"; }
+unix_path() {
+  local path
+  path="$(win_answer winepath -u "$1")" || fail "winepath found no Unix path for $1"
+  realpath -m "$path"
+}
 
 # The Windows value of one of the prefix's environment variables.
-win_env() { win cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+win_env() { win_answer cmd /c echo "%$1%" || fail "the prefix gave no value for %$1%"; }
 
 # The type and data of value $2 under key $1, as "REG_SZ text", or nothing
 # (and status 1) if it is absent.
@@ -51,21 +71,9 @@ remove_leftovers() {
 
 reg_key_exists() { reg_query "$1" >/dev/null; }
 
-# reg.exe's query, its output without carriage returns. On a loaded machine a
-# query has been seen to fail now and then although the value was there (a
-# prefix's server that was just ending as the query started), so a failure is
-# asked twice more before it counts as "absent".
-reg_query() {
-  local out attempt
-  for attempt in 1 2 3; do
-    if out="$(win reg query "$@" 2>/dev/null)"; then
-      printf '%s\n' "$out" | tr -d '\r'
-      return 0
-    fi
-    [ "$attempt" -eq 3 ] || sleep 1
-  done
-  return 1
-}
+# reg.exe's query, its output without carriage returns; status 1 where the key
+# or value is absent.
+reg_query() { win_answer reg query "$@"; }
 
 # What a setup could have changed: every path in drive C (but the temp folder,
 # whose leftovers the next restart removes), the user's hive and the machine's
