@@ -6,7 +6,12 @@ import { join } from 'node:path';
 import { type Desktop } from './desktop';
 
 /** The variables the host sets for its web engine: a program it starts must see the user's own. */
-export const engineVariables = ['FONTCONFIG_FILE', 'JSC_useJIT', 'WEBKIT_DISABLE_DMABUF_RENDERER'];
+export const engineVariables = [
+  'FONTCONFIG_FILE',
+  'JSC_useJIT',
+  'JSC_numberOfGCMarkers',
+  'WEBKIT_DISABLE_DMABUF_RENDERER',
+];
 
 /**
  * Makes a recording program the default handler of the schemes the host may open. It appends each
