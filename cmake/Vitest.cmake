@@ -1,4 +1,5 @@
 # Vitest runs as CTest entries: a whole project of vitest.config.ts, or one file of it.
+include_guard(GLOBAL)
 find_program(NPX_EXECUTABLE npx REQUIRED)
 
 # horalia_vitest(<test> <project> [FILE <test file>] [ENVIRONMENT <VAR=value>...] [LABELS <label>...])

@@ -126,9 +126,9 @@ class GtkApp final : public App, public WindowOwner {
     // One small form: the script engine's interpreter runs it without a noticeable delay, and
     // its just-in-time compiler would keep about 2.5 MB of code and data in the web process.
     set_engine_default("JSC_useJIT", "false");
-    // Its heap is a few megabytes: one marking thread collects it as soon as a thread per core,
-    // whose others mostly spin waiting for work; on eight cores that was a quarter of an idle
-    // window's CPU.
+    // Its heap is a few megabytes: one marking thread collects it as quickly as one per core,
+    // whose extra threads mostly spin waiting for work; on eight cores that was a quarter of an
+    // idle window's CPU.
     set_engine_default("JSC_numberOfGCMarkers", "1");
     // The page is painted without compositing (window.cpp), and the DMA-BUF renderer serves only
     // composited pages; left on, this process still sets up GL and a buffer device at start to
