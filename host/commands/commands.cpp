@@ -7,8 +7,8 @@
 
 #include "host/commands/found_text.hpp"
 #include "host/commands/json_args.hpp"
-#include "host/commands/json_text.hpp"
 #include "host/commands/utc_date_text.hpp"
+#include "host/text/json_quote.hpp"
 
 namespace horalia {
 
@@ -23,13 +23,13 @@ struct Command {
 
 Answer resolve(std::string_view text) {
   Answer answer{true, {}};
-  append_json_string(answer.json, text);
+  append_json_quoted(answer.json, text);
   return answer;
 }
 
 Answer reject(std::string_view text) {
   Answer answer{false, {}};
-  append_json_string(answer.json, text);
+  append_json_quoted(answer.json, text);
   return answer;
 }
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "host/commands/float_text.hpp"
-#include "host/commands/utf8_decode.hpp"
+#include "host/text/utf8.hpp"
 
 namespace horalia {
 

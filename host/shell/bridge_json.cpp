@@ -1,7 +1,6 @@
 #include "host/shell/bridge_json.hpp"
 
 #include <rapidjson/encodedstream.h>
-#include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -9,19 +8,6 @@
 
 namespace horalia::shell {
 namespace {
-
-struct Discard {
-  void Put(char) {}
-};
-
-// The length of the well-formed sequence at the start of `text`; 0 when it is ill-formed.
-std::size_t sequence_length(std::string_view text) {
-  rapidjson::MemoryStream in(text.data(), text.size());
-  Discard out;
-  if (!rapidjson::UTF8<>::Validate(in, out)) return 0;
-  // The stream reads a NUL past its end; a sequence cut short there is ill-formed.
-  return in.Tell() <= text.size() ? in.Tell() : 0;
-}
 
 // Copies the value of one member of the outermost object to a writer, as the reader meets it.
 class MemberCopier : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MemberCopier> {
@@ -106,36 +92,6 @@ class MemberCopier : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Memb
 };
 
 }  // namespace
-
-bool is_unicode_text(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    // ASCII runs are the common case.
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t length = sequence_length(text.substr(at));
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
-std::string unicode_text(std::string_view text) {
-  if (is_unicode_text(text)) return std::string(text);
-  std::string valid;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = sequence_length(text.substr(at));
-    if (length == 0) {
-      valid += "\xEF\xBF\xBD";
-      ++at;
-    } else {
-      valid.append(text.substr(at, length));
-      at += length;
-    }
-  }
-  return valid;
-}
 
 std::optional<std::string> member_json(std::string_view object_json, std::string_view name) {
   // Iterative, encoding checked, numbers handed over as their text.

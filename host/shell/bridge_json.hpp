@@ -9,14 +9,9 @@
 
 #include <rapidjson/document.h>
 
+#include "host/text/utf8.hpp"
+
 namespace horalia::shell {
-
-// Whether `text` is well-formed UTF-8: no surrogates (a lone "\udc00" escape decodes to one),
-// no overlong forms, nothing past U+10FFFF.
-bool is_unicode_text(std::string_view text);
-
-// `text` with each ill-formed sequence replaced by U+FFFD, for echoing it in a refusal.
-std::string unicode_text(std::string_view text);
 
 // The value of the first member `name` of the JSON object `object_json`, as compact JSON with
 // its numbers exactly as written: "-0" stays "-0", "1.0" stays "1.0", and the reader of the

@@ -6,8 +6,6 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_json.hpp"
@@ -20,8 +18,6 @@ namespace {
 // strings arrive as UTF-8 and go on to the commands as such.
 constexpr unsigned kParseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-
-std::string quoted(std::string_view text) { return json_quote(text); }
 
 // Whether `posted` starts with `key`. Compared in full whatever the first difference, so timing
 // tells nothing about the key.
@@ -45,19 +41,10 @@ std::string json_size(long long width, long long height) {
   return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
 }
 
-std::string json_quote(std::string_view text) {
-  // A refusal may echo what the page sent; what goes back is always well-formed.
-  const std::string valid = unicode_text(text);
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 namespace {
 
 Answer resolve(std::string json) { return {true, std::move(json)}; }
-Answer refuse(std::string_view reason) { return {false, quoted(reason)}; }
+Answer refuse(std::string_view reason) { return {false, json_quote(reason)}; }
 
 // The reader takes a NUL byte for the end of the text; JSON text never holds one (a NUL in a
 // string is written \u0000), so whatever came after it must not be overlooked.
@@ -148,8 +135,8 @@ Answer open_call(const rapidjson::Value& message, const BridgeServices& services
 
 Answer app_call(const rapidjson::Value& message, const BridgeServices& services) {
   auto operation = string_member(message, "operation");
-  if (operation == "name") return resolve(quoted(services.context.configuration.package_name));
-  if (operation == "version") return resolve(quoted(services.context.configuration.version));
+  if (operation == "name") return resolve(json_quote(services.context.configuration.package_name));
+  if (operation == "version") return resolve(json_quote(services.context.configuration.version));
   return refuse("the application operation " + std::string(operation.value_or("")) +
                 " is not available");
 }

@@ -12,6 +12,7 @@
 #include "host/commands/answer.hpp"
 #include "host/context/context.hpp"
 #include "host/shell/shell.hpp"
+#include "host/text/json_quote.hpp"
 
 namespace horalia::shell {
 
@@ -70,9 +71,6 @@ bool is_installed_notice(std::string_view posted, std::string_view key);
 
 // How many UTF-16 units the UTF-8 `text` stands for: one per sequence, two for those past U+FFFF.
 std::size_t utf16_length(std::string_view text);
-
-// `text` as a JSON string literal; ill-formed UTF-8 in it becomes U+FFFD.
-std::string json_quote(std::string_view text);
 
 // The answers of the window queries: true or false, {"x":…,"y":…} and {"width":…,"height":…}.
 std::string json_bool(bool value);

@@ -338,28 +338,6 @@ TEST_F(BridgeRouterTest, TextThatIsNotUnicodeIsRefusedClearlyAndNeverHandedOn) {
   EXPECT_EQ(emitted_.back(), (std::pair<std::string, std::string>{"😀ñ", "\"€\""}));
 }
 
-TEST(BridgeJson, UnicodeTextIsWellFormedUtf8Only) {
-  for (const char* text : {"", "plain", "ñ€😀", "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf"}) {
-    EXPECT_TRUE(is_unicode_text(text)) << text;
-    EXPECT_EQ(unicode_text(text), text);
-  }
-  EXPECT_TRUE(is_unicode_text(std::string_view("a\0b", 3)));
-  const std::pair<const char*, const char*> ill_formed[] = {
-      {"\xed\xb0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-      {"a\xc0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong
-      {"\xf4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xff", "\xEF\xBF\xBD"},
-  };
-  for (const auto& [text, valid] : ill_formed) {
-    EXPECT_FALSE(is_unicode_text(text)) << text;
-    EXPECT_EQ(unicode_text(text), valid);
-    EXPECT_TRUE(is_unicode_text(json_quote(text)));
-  }
-  // Cut short at the end.
-  EXPECT_FALSE(is_unicode_text("ok\xe2\x82"));
-  EXPECT_TRUE(is_unicode_text(unicode_text("ok\xe2\x82")));
-}
-
 TEST(BridgeJson, MemberJsonWritesTheValueAsTheSenderWroteIt) {
   // Compact, with the numbers' own text: what JSON.parse reads of it is what it read of the page's.
   const std::pair<const char*, const char*> cases[] = {

@@ -34,7 +34,7 @@ horalia::Answer test_command(horalia::test::InstructionQueue& queue, std::string
     return {true, line ? *line : "null"};
   }
   if (command == "echo") return {true, std::string(args_json.empty() ? "null" : args_json)};
-  return {false, horalia::shell::json_quote("command " + std::string(command) + " not found")};
+  return {false, horalia::json_quote("command " + std::string(command) + " not found")};
 }
 
 }  // namespace

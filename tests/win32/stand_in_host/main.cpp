@@ -15,7 +15,7 @@ int main() {
   auto app = horalia::shell::win32::create_win32_app(
       horalia::test::stand_in_runtime(),
       [](const std::string& address) -> std::optional<std::string> {
-        horalia::test::record("open", "\"address\":" + horalia::shell::json_quote(address));
+        horalia::test::record("open", "\"address\":" + horalia::json_quote(address));
         return std::nullopt;
       });
   app->set_command_handler(horalia::dispatch_command);

@@ -7,7 +7,7 @@
 namespace horalia::test {
 
 void record(std::string_view event, const std::string& fields) {
-  std::string line = "{\"event\":" + shell::json_quote(event);
+  std::string line = "{\"event\":" + json_quote(event);
   if (!fields.empty()) line += "," + fields;
   line += "}\n";
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -16,7 +16,7 @@
 namespace horalia::test {
 namespace {
 
-using shell::json_quote;
+using horalia::json_quote;
 using namespace shell::win32;
 
 std::string json_bool(bool value) { return value ? "true" : "false"; }

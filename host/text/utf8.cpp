@@ -1,4 +1,4 @@
-#include "host/commands/utf8_decode.hpp"
+#include "host/text/utf8.hpp"
 
 namespace horalia {
 
@@ -45,6 +45,36 @@ Utf8Step decode_utf8(std::string_view text, std::size_t at) {
     code_point = (code_point << 6) | (byte & 0x3Fu);
   }
   return {code_point, length, true};
+}
+
+bool is_unicode_text(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    // ASCII runs are the common case.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Step step = decode_utf8(text, at);
+    if (!step.valid) return false;
+    at += step.length;
+  }
+  return true;
+}
+
+std::string unicode_text(std::string_view text) {
+  if (is_unicode_text(text)) return std::string(text);
+  std::string valid;
+  valid.reserve(text.size() + 2 * kReplacementCharacter.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Step step = decode_utf8(text, at);
+    if (step.valid) {
+      valid.append(text.substr(at, step.length));
+    } else {
+      valid += kReplacementCharacter;
+    }
+    at += step.length;
+  }
+  return valid;
 }
 
 }  // namespace horalia

@@ -1,12 +1,10 @@
-#include "host/commands/json_text.hpp"
+#include "host/text/json_quote.hpp"
 
-#include "host/commands/utf8_decode.hpp"
+#include "host/text/utf8.hpp"
 
 namespace horalia {
 
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // True for the ASCII bytes that go into the literal as they are.
 bool is_plain_ascii(unsigned char byte) {
@@ -46,7 +44,7 @@ void append_escaped_ascii(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
+void append_json_quoted(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + 2);
   out += '"';
   std::size_t at = 0;
@@ -77,9 +75,9 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string json_string(std::string_view text) {
+std::string json_quote(std::string_view text) {
   std::string out;
-  append_json_string(out, text);
+  append_json_quoted(out, text);
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include "host/commands/json_text.hpp"
+#include "host/text/json_quote.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ struct Escaping {
 
 void PrintTo(const Escaping& e, std::ostream* os) { *os << testing::PrintToString(e.text); }
 
-class JsonString : public testing::TestWithParam<Escaping> {};
+class JsonQuote : public testing::TestWithParam<Escaping> {};
 
-TEST_P(JsonString, EscapesOnlyWhatJsonRequires) {
-  EXPECT_EQ(json_string(GetParam().text), GetParam().json);
+TEST_P(JsonQuote, EscapesOnlyWhatJsonRequires) {
+  EXPECT_EQ(json_quote(GetParam().text), GetParam().json);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, JsonString,
+    Texts, JsonQuote,
     testing::Values(
         Escaping{"", R"("")"}, Escaping{"plain text", R"("plain text")"},
         Escaping{R"(a"b\c/d)", R"("a\"b\\c/d")"}, Escaping{"\b\f\n\r\t", R"("\b\f\n\r\t")"},
@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         Escaping{"\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},
         Escaping{"\xf5\xff", "\"\uFFFD\uFFFD\""}, Escaping{"\xf0\x9f\x98", "\"\uFFFD\""}));
 
-TEST(JsonStringTest, AppendsToWhatIsThere) {
+TEST(JsonQuoteTest, AppendsToWhatIsThere) {
   std::string out = "[";
-  append_json_string(out, "x");
+  append_json_quoted(out, "x");
   EXPECT_EQ(out, "[\"x\"");
 }
 
