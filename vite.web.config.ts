@@ -58,6 +58,21 @@ function themeColour(): Plugin {
   };
 }
 
+/**
+ * Search engines and shared links read the document's description: the web version says what its
+ * social preview says. The desktop document (vite.config.ts) keeps its head as it is.
+ */
+function description(): Plugin {
+  return {
+    name: 'horalia:description',
+    transformIndexHtml(html) {
+      const text = /<meta property="og:description" content="([^"&<>]+)"/.exec(html)?.[1];
+      if (!text) throw new Error('page/index.html has no plain og:description');
+      return [{ tag: 'meta', attrs: { name: 'description', content: text }, injectTo: 'head' }];
+    },
+  };
+}
+
 /** The manifest's icons, copied from icons/ into the build before the service worker lists the build. */
 function appIcons(): Plugin {
   return {
@@ -79,6 +94,7 @@ export default mergeConfig(
     plugins: [
       webEntry(),
       themeColour(),
+      description(),
       appIcons(),
       VitePWA({
         // A new build takes over on the next visit: it installs, activates at once, takes the

@@ -175,6 +175,14 @@ describe('the installable web app', () => {
     expect(await cdp.send('Page.getInstallabilityErrors')).toEqual({ installabilityErrors: [] });
   });
 
+  it('describes itself with its social-preview text, for search results and shared links', async () => {
+    const page = await firstVisit();
+    const description = await page.locator('meta[name="description"]').getAttribute('content');
+    expect(description).toBe('A simple timestamp converter. Date to milliseconds and vice versa.');
+    expect(await page.locator('meta[property="og:description"]').getAttribute('content')).toBe(description);
+    expect(await page.locator('meta[name="description"]').count()).toBe(1);
+  });
+
   it('has a worker that is active, controls the page and holds every file of the build', async () => {
     const page = await firstVisit();
     const worker = await page.evaluate(async () => {
