@@ -1,6 +1,7 @@
 // The page is written against React's component model and runs on Preact's compatible layer:
 // the same hooks and JSX in a runtime a tenth the size. Imports of the React packages resolve
-// here, for the product build and the tests alike, so the sources name `react` as before.
+// here, for the product build and the tests alike, so the sources import `react` and
+// `react-dom` as any React code does.
 import type { Alias } from 'vite';
 
 export const componentRuntimeAliases: Alias[] = [
