@@ -1,5 +1,8 @@
 #include "host/shell/gtk/page_services.hpp"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace horalia::shell {
 namespace {
 
@@ -45,6 +48,25 @@ gboolean refuse_permission(WebKitWebView*, WebKitPermissionRequest* request, gpo
 
 gboolean refuse_notification(WebKitWebView*, WebKitNotification*, gpointer) { return TRUE; }
 
+// Full screen is a window operation no page is granted. The page finds no full-screen call (the
+// setting below); any route to it the engine keeps is handled here, and the window stays as it is.
+gboolean refuse_fullscreen(WebKitWebView*, gpointer) { return TRUE; }
+
+// The engine's features by name, where its settings have no call of their own.
+void turn_off_features(WebKitSettings* settings, std::initializer_list<std::string_view> names) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const char* identifier = webkit_feature_get_identifier(feature);
+    for (std::string_view name : names) {
+      if (identifier != nullptr && name == identifier) {
+        webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      }
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 void refuse_page_services(WebKitWebView* view) {
@@ -55,6 +77,21 @@ void refuse_page_services(WebKitWebView* view) {
   g_signal_connect(view, "authenticate", G_CALLBACK(refuse_authentication), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(refuse_permission), nullptr);
   g_signal_connect(view, "show-notification", G_CALLBACK(refuse_notification), nullptr);
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(refuse_fullscreen), nullptr);
+}
+
+void turn_off_page_services(WebKitSettings* settings) {
+  // Handling the engine's full-screen request keeps the window as it is, yet the page would still
+  // take the whole view and believe itself full screen.
+  webkit_settings_set_enable_fullscreen(settings, FALSE);
+  // Asked for, the camera and microphone would be looked for, and the screen through the
+  // desktop's portal, each writing the engine's diagnostics on the host's stderr before any
+  // permission is asked; speech would open the sound device.
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  turn_off_features(settings, {"MediaDevices", "ScreenCapture", "MediaRecorder",
+                               "SpeechSynthesisAPI", "SpeechRecognition"});
 }
 
 }  // namespace horalia::shell

@@ -112,6 +112,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
   // the user's click, which is all the engine asks for; the setting that would let any script at
   // it at any time also lets script paste, and stays off.
   webkit_settings_set_javascript_can_access_clipboard(web_settings.get(), FALSE);
+  turn_off_page_services(web_settings.get());
   // One small, mostly still page: painting it in software without compositing layers halves
   // the web process's memory and makes each frame of the turning button rims far cheaper than
   // compositing it (through GL, in software where there is no GPU).
