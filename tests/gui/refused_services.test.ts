@@ -1,11 +1,13 @@
 // What a page of the application's own origin asks for and does not get: the full screen, the
-// camera, microphone, screen and speech, and mail with files attached.
+// camera, microphone, screen and speech, the host's thread for an endless menu, and mail with
+// files attached.
 
 import { existsSync, readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
   geometry,
   requiredPath,
+  shownTopLevels,
   startDesktop,
   waitFor,
   windowStates,
@@ -87,6 +89,41 @@ describe('services the host grants no page', () => {
       resolved: true,
     });
     expect(session.program.stderr()).toBe('');
+    await close(session, windowId);
+  });
+
+  test('a click on a select of 100,000 options leaves the bridge answering and a close acted on', async () => {
+    const { session, windowId } = await TestHostSession.start(desktop, testHostBin);
+    expect((await session.step({ do: 'hugeSelect', count: 100_000 }, 60_000)).value).toBe(100_000);
+    await clickMiddle(windowId);
+    // The web process first collects the options for the menu and hands them to the host,
+    // running no script meanwhile (a few seconds): the first call waits for that; from then on
+    // every call is answered at once.
+    await new Promise((resolve) => setTimeout(resolve, 1_000));
+    await session.step({ do: 'invoke', command: 'echo', args: { first: true } }, 30_000);
+    for (let i = 0; i < 3; i++) {
+      expect(await session.step({ do: 'invoke', command: 'echo', args: { i } }, 1_000)).toMatchObject({
+        resolved: true,
+        value: { i },
+      });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+    await desktop.x('wmctrl', ['-i', '-c', windowId]);
+    const exit = await Promise.race([
+      session.program.exit,
+      new Promise((resolve) => setTimeout(() => resolve('still running'), 5_000)),
+    ]);
+    expect(exit).toEqual({ code: 0, signal: null });
+  });
+
+  test("a small select still opens the toolkit's menu", async () => {
+    const { session, windowId } = await TestHostSession.start(desktop, testHostBin);
+    expect((await session.step({ do: 'hugeSelect', count: 20 })).value).toBe(20);
+    const shownBefore = await shownTopLevels(desktop);
+    await clickMiddle(windowId);
+    await waitFor('the menu', async () => ((await shownTopLevels(desktop)).length > shownBefore.length ? true : undefined), 10_000);
+    await desktop.x('xdotool', ['key', 'Down', 'Return']);
+    expect((await session.report('select-changed', 10_000)).value).toMatch(/^\d+$/);
     await close(session, windowId);
   });
 

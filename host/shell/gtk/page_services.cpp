@@ -52,6 +52,19 @@ gboolean refuse_notification(WebKitWebView*, WebKitNotification*, gpointer) { re
 // setting below); any route to it the engine keeps is handled here, and the window stays as it is.
 gboolean refuse_fullscreen(WebKitWebView*, gpointer) { return TRUE; }
 
+// The toolkit builds a select's menu on the host's thread in a time that grows with the square of
+// its options: seconds for some thousands, over a minute for a hundred thousand, with no bridge
+// call answered and no close acted on meanwhile. Longer menus are not shown (closed at once, the
+// select keeps its value); the arrow keys still choose in a focused select.
+constexpr guint kLongestOptionMenu = 1000;
+
+gboolean bound_option_menu(WebKitWebView*, WebKitOptionMenu* menu, GdkEvent*, GdkRectangle*,
+                           gpointer) {
+  if (webkit_option_menu_get_n_items(menu) <= kLongestOptionMenu) return FALSE;
+  webkit_option_menu_close(menu);
+  return TRUE;
+}
+
 // The engine's features by name, where its settings have no call of their own.
 void turn_off_features(WebKitSettings* settings, std::initializer_list<std::string_view> names) {
   WebKitFeatureList* features = webkit_settings_get_all_features();
@@ -78,6 +91,7 @@ void refuse_page_services(WebKitWebView* view) {
   g_signal_connect(view, "permission-request", G_CALLBACK(refuse_permission), nullptr);
   g_signal_connect(view, "show-notification", G_CALLBACK(refuse_notification), nullptr);
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(refuse_fullscreen), nullptr);
+  g_signal_connect(view, "show-option-menu", G_CALLBACK(bound_option_menu), nullptr);
 }
 
 void turn_off_page_services(WebKitSettings* settings) {
