@@ -116,6 +116,25 @@ describe('services the host grants no page', () => {
     expect(exit).toEqual({ code: 0, signal: null });
   });
 
+  test('typing into a field that suggests 100,000 entries leaves the bridge answering', async () => {
+    const { session, windowId } = await TestHostSession.start(desktop, testHostBin);
+    expect((await session.step({ do: 'hugeDatalist', count: 100_000 }, 60_000)).value).toBe(100_000);
+    await clickMiddle(windowId);
+    await desktop.x('xdotool', ['type', 'o']);
+    await new Promise((resolve) => setTimeout(resolve, 1_000));
+    await session.step({ do: 'invoke', command: 'echo', args: { first: true } }, 30_000);
+    // Each key press would have the suggestions listed afresh.
+    for (const [i, key] of ['p', 't', 'BackSpace'].entries()) {
+      await desktop.x('xdotool', ['key', key]);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      expect(await session.step({ do: 'invoke', command: 'echo', args: { i } }, 1_000)).toMatchObject({
+        resolved: true,
+        value: { i },
+      });
+    }
+    await close(session, windowId);
+  });
+
   test("a small select still opens the toolkit's menu", async () => {
     const { session, windowId } = await TestHostSession.start(desktop, testHostBin);
     expect((await session.step({ do: 'hugeSelect', count: 20 })).value).toBe(20);

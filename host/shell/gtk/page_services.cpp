@@ -106,6 +106,10 @@ void turn_off_page_services(WebKitSettings* settings) {
   webkit_settings_set_enable_encrypted_media(settings, FALSE);
   turn_off_features(settings, {"MediaDevices", "ScreenCapture", "MediaRecorder",
                                "SpeechSynthesisAPI", "SpeechRecognition"});
+  // A datalist's suggestions are listed afresh by the toolkit on the host's thread at each key
+  // press, seconds for a long list, and no handler can bound them as for a select's menu: fields
+  // suggest nothing.
+  turn_off_features(settings, {"DataListElement"});
 }
 
 }  // namespace horalia::shell

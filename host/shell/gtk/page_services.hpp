@@ -13,7 +13,8 @@ namespace horalia::shell {
 void refuse_page_services(WebKitWebView* view);
 
 // Turns off in `settings` the engine's services that no page is granted: full screen, capture of
-// the camera, microphone and screen, real-time media and speech. The page finds them absent.
+// the camera, microphone and screen, real-time media and speech; and a datalist's suggestions,
+// which would hold the host's thread. The page finds them absent.
 void turn_off_page_services(WebKitSettings* settings);
 
 }  // namespace horalia::shell

@@ -378,6 +378,22 @@ async function capture(): Promise<Record<string, string>> {
   return outcome;
 }
 
+/** A text field over the whole page suggesting `count` entries of a datalist, focused. */
+function hugeDatalist(count: number) {
+  const list = document.createElement('datalist');
+  list.id = 'suggestions';
+  const options = document.createDocumentFragment();
+  for (let i = 0; i < count; i++) options.append(new Option(`option ${i}`));
+  list.append(options);
+  const field = document.createElement('input');
+  field.setAttribute('list', list.id);
+  field.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;z-index:9;font-size:40px';
+  document.body.append(list, field);
+  field.focus();
+  // Counted as children: where the engine has no datalist, the element has no options list.
+  return list.childElementCount;
+}
+
 /** A select of `count` options over the whole page, to be clicked open; its changes are reported. */
 function hugeSelect(count: number) {
   const select = document.createElement('select');
@@ -477,6 +493,8 @@ async function perform(step: Step): Promise<unknown> {
       return capture();
     case 'hugeSelect':
       return hugeSelect(step.count as number);
+    case 'hugeDatalist':
+      return hugeDatalist(step.count as number);
     case 'print':
       window.print();
       return 'printed';
