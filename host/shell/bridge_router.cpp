@@ -10,6 +10,7 @@
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_json.hpp"
 #include "host/shell/bridge_script.hpp"
+#include "host/shell/mail_attachment.hpp"
 
 namespace horalia::shell {
 namespace {
@@ -123,8 +124,9 @@ Answer open_call(const rapidjson::Value& message, const BridgeServices& services
   if (!address) return refuse("open needs an address");
   // What is checked must be exactly what is opened: text the pattern would read with
   // replacement characters, or that a C string would cut short at a NUL, is never handed on.
+  // Opening a mail address starts a message; attaching the user's files to it is not opening.
   if (!is_unicode_text(*address) || address->find('\0') != std::string_view::npos ||
-      !services.context.link_pattern.accepts(*address)) {
+      !services.context.link_pattern.accepts(*address) || asks_to_attach_files(*address)) {
     return refuse("the address " + std::string(*address) + " may not be opened");
   }
   if (auto error = services.open_address(std::string(*address))) {

@@ -279,6 +279,32 @@ describe('a hostile page of the application', () => {
       value: { after: 1 },
     });
   });
+
+  test.each([
+    ['once, at 0 ms', 'setTimeout(() => window.stop(), 0)'],
+    ['every 1 ms for 20 s', 'const t = setInterval(() => window.stop(), 1); setTimeout(() => clearInterval(t), 20000)'],
+  ])('a replacing document that calls window.stop() %s does not keep the application page away', async (_, script) => {
+    const readies = session.reports.filter((report) => report.id === 'ready').length;
+    await session.step({
+      do: 'javascriptAddress',
+      how: 'href',
+      address: `javascript:"<h1>replaced</h1><script>${script}</script>"`,
+    });
+    // Back while the replacing document would still be stopping loads.
+    await waitFor(
+      'the application page after window.stop()',
+      () => (session.reports.filter((report) => report.id === 'ready').length > readies ? true : undefined),
+      10_000,
+    );
+    expect((await session.step({ do: 'text' }, 5000)).value).toEqual({
+      state: 'driving',
+      body: expect.not.stringContaining('replaced'),
+    });
+    expect((await session.step({ do: 'probe' })).value).toMatchObject({
+      isDesktopHost: true,
+      href: 'horalia://localhost/index.html',
+    });
+  });
 });
 
 describe('dialogs, printing and the clipboard under a hostile page', () => {

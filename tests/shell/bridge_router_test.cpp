@@ -228,6 +228,11 @@ TEST_F(BridgeRouterTest, OpenHandsOnlyMatchingAddressesToTheDefaultHandler) {
     expect_refused(send(std::string(R"({"kind":"open","address":")") + address + "\"}"),
                    "may not be opened");
   }
+  // Mail with files attached is refused like any other link that may not be opened.
+  for (const char* address : {"mailto:a?attach=/etc/passwd", "mailto:ab?%61ttachment=x"}) {
+    expect_refused(send(std::string(R"({"kind":"open","address":")") + address + "\"}"),
+                   "may not be opened");
+  }
   expect_refused(send(R"({"kind":"open","address":5})"), "open needs an address");
   EXPECT_EQ(opened_, (std::vector<std::string>{"https://ab", "tel:12", "mailto:ab", "https://ñb"}));
 

@@ -7,8 +7,12 @@
 
 #include <glib.h>
 
+#include "host/shell/gtk/own_folder.hpp"
+
 namespace horalia::shell {
 namespace {
+
+constexpr const char* kFileName = "fonts.conf";
 
 struct PatternDestroy {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
@@ -99,19 +103,15 @@ std::optional<std::string> write_system_family_config(const std::string& folder)
   if (!base || !g_path_is_absolute(base_file)) return std::nullopt;
   const auto text = system_family_config(config, base_file);
   if (!text) return std::nullopt;
-  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return std::nullopt;
-  GCharPtr path(g_build_filename(folder.c_str(), "fonts.conf", nullptr));
+  // A folder that others could change is trusted with nothing: no file is read or written
+  // there, and the engine resolves the fonts as it would without one.
+  auto own = OwnFolder::open(folder);
+  if (!own) return std::nullopt;
+  GCharPtr path(g_build_filename(folder.c_str(), kFileName, nullptr));
   // Left as it is when unchanged: fontconfig in a running instance's engine reloads its whole
-  // configuration when the file's time changes.
-  gchar* raw_old = nullptr;
-  gsize old_size = 0;
-  if (g_file_get_contents(path.get(), &raw_old, &old_size, nullptr)) {
-    GCharPtr old(raw_old);
-    if (std::string_view(old.get(), old_size) == *text) return std::string(path.get());
-  }
-  if (!g_file_set_contents(path.get(), text->data(), static_cast<gssize>(text->size()), nullptr)) {
-    return std::nullopt;
-  }
+  // configuration when the file's time changes. Only as much is read as the text could match.
+  if (own->read(kFileName, text->size()) == *text) return std::string(path.get());
+  if (!own->replace(kFileName, *text)) return std::nullopt;
   return std::string(path.get());
 }
 

@@ -20,7 +20,8 @@ bool engine_takes_family(FcConfig* config, const char* family);
 std::optional<std::string> system_family_config(FcConfig* config, const std::string& base_file);
 
 /// Writes system_family_config for the process's own configuration into `folder` and returns the
-/// file's path; nothing when no file is needed or it cannot be written.
+/// file's path; nothing when no file is needed, the folder is not the user's alone (OwnFolder) or
+/// the file cannot be written.
 std::optional<std::string> write_system_family_config(const std::string& folder);
 
 }  // namespace horalia::shell

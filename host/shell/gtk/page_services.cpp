@@ -1,5 +1,8 @@
 #include "host/shell/gtk/page_services.hpp"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace horalia::shell {
 namespace {
 
@@ -45,6 +48,38 @@ gboolean refuse_permission(WebKitWebView*, WebKitPermissionRequest* request, gpo
 
 gboolean refuse_notification(WebKitWebView*, WebKitNotification*, gpointer) { return TRUE; }
 
+// Full screen is a window operation no page is granted. The page finds no full-screen call (the
+// setting below); any route to it the engine keeps is handled here, and the window stays as it is.
+gboolean refuse_fullscreen(WebKitWebView*, gpointer) { return TRUE; }
+
+// The toolkit builds a select's menu on the host's thread in a time that grows with the square of
+// its options: seconds for some thousands, over a minute for a hundred thousand, with no bridge
+// call answered and no close acted on meanwhile. Longer menus are not shown (closed at once, the
+// select keeps its value); the arrow keys still choose in a focused select.
+constexpr guint kLongestOptionMenu = 1000;
+
+gboolean bound_option_menu(WebKitWebView*, WebKitOptionMenu* menu, GdkEvent*, GdkRectangle*,
+                           gpointer) {
+  if (webkit_option_menu_get_n_items(menu) <= kLongestOptionMenu) return FALSE;
+  webkit_option_menu_close(menu);
+  return TRUE;
+}
+
+// The engine's features by name, where its settings have no call of their own.
+void turn_off_features(WebKitSettings* settings, std::initializer_list<std::string_view> names) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const char* identifier = webkit_feature_get_identifier(feature);
+    for (std::string_view name : names) {
+      if (identifier != nullptr && name == identifier) {
+        webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      }
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 void refuse_page_services(WebKitWebView* view) {
@@ -55,6 +90,26 @@ void refuse_page_services(WebKitWebView* view) {
   g_signal_connect(view, "authenticate", G_CALLBACK(refuse_authentication), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(refuse_permission), nullptr);
   g_signal_connect(view, "show-notification", G_CALLBACK(refuse_notification), nullptr);
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(refuse_fullscreen), nullptr);
+  g_signal_connect(view, "show-option-menu", G_CALLBACK(bound_option_menu), nullptr);
+}
+
+void turn_off_page_services(WebKitSettings* settings) {
+  // Handling the engine's full-screen request keeps the window as it is, yet the page would still
+  // take the whole view and believe itself full screen.
+  webkit_settings_set_enable_fullscreen(settings, FALSE);
+  // Asked for, the camera and microphone would be looked for, and the screen through the
+  // desktop's portal, each writing the engine's diagnostics on the host's stderr before any
+  // permission is asked; speech would open the sound device.
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  turn_off_features(settings, {"MediaDevices", "ScreenCapture", "MediaRecorder",
+                               "SpeechSynthesisAPI", "SpeechRecognition"});
+  // A datalist's suggestions are listed afresh by the toolkit on the host's thread at each key
+  // press, seconds for a long list, and no handler can bound them as for a select's menu: fields
+  // suggest nothing.
+  turn_off_features(settings, {"DataListElement"});
 }
 
 }  // namespace horalia::shell

@@ -112,6 +112,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
   // the user's click, which is all the engine asks for; the setting that would let any script at
   // it at any time also lets script paste, and stays off.
   webkit_settings_set_javascript_can_access_clipboard(web_settings.get(), FALSE);
+  turn_off_page_services(web_settings.get());
   // One small, mostly still page: painting it in software without compositing layers halves
   // the web process's memory and makes each frame of the turning button rims far cheaper than
   // compositing it (through GL, in software where there is no GPU).
@@ -160,6 +161,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
       content_.get(), "settings", web_settings.get(), nullptr));
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(web_view_, "load-failed", G_CALLBACK(on_load_failed), this);
   refuse_page_services(web_view_);
   show_background_until_painted(window_, web_view_, settings_.background);
   watch_web_process();
@@ -177,6 +179,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
 
 NativeWindow::~NativeWindow() {
   if (engine_failure_source_ != 0) g_source_remove(engine_failure_source_);
+  if (restore_source_ != 0) g_source_remove(restore_source_);
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -301,6 +304,7 @@ bool NativeWindow::may_navigate_to(const char* address) const {
 
 void NativeWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<NativeWindow*>(self);
+  window->restore_progressed_ = true;
   if (event != WEBKIT_LOAD_COMMITTED) return;
   // The bridge script announces itself in the document this load brings.
   window->awaiting_bridge_ = true;
@@ -356,12 +360,13 @@ void NativeWindow::reply_with(WebKitScriptMessageReply* reply, JSCValue* message
 void NativeWindow::bridge_installed() {
   if (awaiting_bridge_) {
     awaiting_bridge_ = false;
+    restored();
     return;
   }
   // A new document with no load before it: a javascript: address replaced the page, its scripts
   // are gone, and nothing of the application would ever run again. The engine asks nobody before
   // following such an address, so the page comes back here instead.
-  if (web_view_ != nullptr) webkit_web_view_load_uri(web_view_, start_address_.c_str());
+  restore_start_page();
 }
 
 gboolean NativeWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

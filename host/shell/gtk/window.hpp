@@ -64,6 +64,18 @@ class NativeWindow final : public BridgeWindow {
   // The bridge script has been installed in a new document of the top frame.
   void bridge_installed();
 
+  // The start page brought back after a document replaced it (window_restore.cpp): loaded again
+  // until a load of it commits and its document announces the bridge, whatever the replacing
+  // document does to stop those loads.
+  void restore_start_page();
+  void restored();
+  void try_restoring();
+  void restore_failed();
+  void arm_restore_timer(guint delay_ms);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* address,
+                                 GError* error, gpointer self);
+  static gboolean on_restore_timer(gpointer self);
+
   // The web engine's processes (window_engine.cpp): a page whose process died starts afresh,
   // one that keeps dying gives way to a plain message, and closing ends them at once.
   void watch_web_process();
@@ -85,6 +97,12 @@ class NativeWindow final : public BridgeWindow {
   WebKitWebView* web_view_ = nullptr;  // owned by window_
   std::deque<std::chrono::steady_clock::time_point> web_process_ends_;
   guint engine_failure_source_ = 0;
+  bool restoring_ = false;           // the start page is being brought back
+  bool restore_progressed_ = false;  // the latest load of it has started
+  bool restore_retry_due_ = false;   // the timer retries at once rather than checking progress
+  bool fresh_process_started_ = false;
+  guint restore_delay_ms_ = 0;  // how long a load of it may take to start
+  guint restore_source_ = 0;
 };
 
 }  // namespace horalia::shell

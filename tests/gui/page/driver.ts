@@ -282,6 +282,130 @@ function javascriptAddress(how: string, address: string) {
   }
 }
 
+/** Reports an outcome of something the page started from a user's input, as one report. */
+function reportLater(id: string, value: unknown) {
+  void invoke('report', { id, resolved: true, value });
+}
+
+/** How a promise ended, as text: the page must see a refusal rather than a hang. */
+function settledText(promise: Promise<unknown> | undefined, timeoutMs = 5000): Promise<string> {
+  if (promise === undefined) return Promise.resolve('no promise');
+  return Promise.race([
+    promise.then(
+      () => 'resolved',
+      (error: unknown) => `refused: ${error instanceof Error ? error.name : String(error)}`,
+    ),
+    new Promise<string>((resolve) => setTimeout(() => resolve('unsettled'), timeoutMs)),
+  ]);
+}
+
+/** Calls `action`, giving what it threw or what its promise came to. */
+async function outcomeOf(action: () => Promise<unknown> | undefined): Promise<string> {
+  try {
+    return await settledText(action());
+  } catch (error) {
+    return `threw: ${error instanceof Error ? error.name : String(error)}`;
+  }
+}
+
+/**
+ * A target over the whole page (the document element or a video) that asks for full screen on
+ * each click and key press, and reports, under `fullscreen-<n>`, what the request came to.
+ */
+function fullscreenOnInput(target: string) {
+  let count = 0;
+  const video = document.createElement('video');
+  video.controls = true;
+  video.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;z-index:9;background:#000';
+  const element: Element = target === 'video' ? video : document.documentElement;
+  if (target === 'video') document.body.append(video);
+  const ask = () => {
+    const id = `fullscreen-${++count}`;
+    void (async () => {
+      const request = await outcomeOf(() => element.requestFullscreen());
+      // The older route of a video, which some engines take past the document's full screen.
+      const legacy =
+        target === 'video'
+          ? await outcomeOf(() => {
+              (video as unknown as { webkitEnterFullscreen?: () => void }).webkitEnterFullscreen?.();
+              return undefined;
+            })
+          : 'none';
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      reportLater(id, { request, legacy, fullscreenElement: document.fullscreenElement !== null });
+    })();
+  };
+  window.addEventListener('click', ask);
+  window.addEventListener('keydown', ask);
+}
+
+/** Camera, microphone, the screen and speech, as a page asks for them; `screen` waits for a click. */
+async function capture(): Promise<Record<string, string>> {
+  // Absent where the engine offers none: a call then throws, which is a refusal too.
+  const media = () => navigator.mediaDevices;
+  const outcome: Record<string, string> = {
+    camera: await outcomeOf(() => media().getUserMedia({ video: true })),
+    microphone: await outcomeOf(() => media().getUserMedia({ audio: true })),
+    devices: await outcomeOf(() => media().enumerateDevices()),
+    speech: await outcomeOf(() => {
+      if (typeof speechSynthesis === 'undefined') return Promise.reject(new Error('no speechSynthesis'));
+      return new Promise((resolve, reject) => {
+        const utterance = new SpeechSynthesisUtterance('hola');
+        utterance.onend = resolve;
+        utterance.onerror = (event) => reject(new Error(event.error));
+        speechSynthesis.speak(utterance);
+        speechSynthesis.getVoices();
+      });
+    }),
+  };
+  outcome.sound = await outcomeOf(async () => {
+    const context = new AudioContext();
+    const tone = context.createOscillator();
+    tone.connect(context.destination);
+    tone.start();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    tone.stop();
+    await context.close();
+  });
+  const button = document.createElement('button');
+  button.textContent = 'share';
+  button.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;z-index:9';
+  button.addEventListener('click', () => {
+    button.remove();
+    void outcomeOf(() => media().getDisplayMedia({ video: true })).then((screen) => reportLater('captured-screen', screen));
+  });
+  document.body.append(button);
+  return outcome;
+}
+
+/** A text field over the whole page suggesting `count` entries of a datalist, focused. */
+function hugeDatalist(count: number) {
+  const list = document.createElement('datalist');
+  list.id = 'suggestions';
+  const options = document.createDocumentFragment();
+  for (let i = 0; i < count; i++) options.append(new Option(`option ${i}`));
+  list.append(options);
+  const field = document.createElement('input');
+  field.setAttribute('list', list.id);
+  field.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;z-index:9;font-size:40px';
+  document.body.append(list, field);
+  field.focus();
+  // Counted as children: where the engine has no datalist, the element has no options list.
+  return list.childElementCount;
+}
+
+/** A select of `count` options over the whole page, to be clicked open; its changes are reported. */
+function hugeSelect(count: number) {
+  const select = document.createElement('select');
+  select.style.cssText = 'position:fixed;inset:0;width:100%;height:100%;z-index:9';
+  const options = document.createDocumentFragment();
+  for (let i = 0; i < count; i++) options.append(new Option(`option ${i}`, `${i}`));
+  select.append(options);
+  select.addEventListener('change', () => reportLater('select-changed', select.value));
+  document.body.append(select);
+  return select.options.length;
+}
+
 /**
  * Whether the web view draws one text in `family` with the same pixels at two fonts (e.g. '100'
  * and '400'): a weight without a face of its own is drawn in its neighbour's.
@@ -362,6 +486,15 @@ async function perform(step: Step): Promise<unknown> {
       // After this step has reported: the address replaces the document once the step is done.
       setTimeout(() => javascriptAddress(step.how as string, step.address as string), 200);
       return null;
+    case 'fullscreenOnInput':
+      fullscreenOnInput(step.target as string);
+      return null;
+    case 'capture':
+      return capture();
+    case 'hugeSelect':
+      return hugeSelect(step.count as number);
+    case 'hugeDatalist':
+      return hugeDatalist(step.count as number);
     case 'print':
       window.print();
       return 'printed';
