@@ -1,12 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import { componentRuntimeAliases } from './component-runtime';
 
-// Four groups of tests, each a project that CTest runs on its own:
+// Five groups of tests, each a project that CTest runs on its own:
 //   rules    pure date rules, run once per time zone (TZ is set by CTest)
 //   unit     components under jsdom
-//   browser  the built page in Debian's Chromium
-//   gui      the real desktop host under Xvfb
-//   win32    the Windows shell under Wine on Xvfb (built by the windows preset)
+//   browser  the built page in Debian's Chromium, one CTest entry per file
+//   gui      the real desktop host under Xvfb, one CTest entry per file
+//   win32    the Windows shell under Wine on Xvfb (built by the windows preset), one entry per file
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
   // The testing library's module build, so that its imports of the React packages are resolved
@@ -15,12 +15,19 @@ export default defineConfig({
   test: {
     // The testing library imports the React packages itself: it goes through the same aliases.
     server: { deps: { inline: ['@testing-library/react'] } },
-    // The browser and desktop tests each start their own browser or display.
+    // Each browser, desktop and Windows file starts its own browser or display and is a CTest
+    // entry of its own, which CTest runs side by side; within one run they go one at a time.
     fileParallelism: false,
     projects: [
       {
         extends: true,
-        test: { name: 'rules', environment: 'node', include: ['page/src/rules/**/*.test.ts'] },
+        // No display, nothing shared between files: they run side by side.
+        test: {
+          name: 'rules',
+          environment: 'node',
+          include: ['page/src/rules/**/*.test.ts'],
+          fileParallelism: true,
+        },
       },
       {
         extends: true,
@@ -30,6 +37,7 @@ export default defineConfig({
           include: ['page/src/**/*.test.{ts,tsx}'],
           exclude: ['page/src/rules/**'],
           setupFiles: ['page/src/testSetup.ts'],
+          fileParallelism: true,
         },
       },
       {
