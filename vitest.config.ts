@@ -15,19 +15,13 @@ export default defineConfig({
   test: {
     // The testing library imports the React packages itself: it goes through the same aliases.
     server: { deps: { inline: ['@testing-library/react'] } },
-    // Each browser, desktop and Windows file starts its own browser or display and is a CTest
-    // entry of its own, which CTest runs side by side; within one run they go one at a time.
-    fileParallelism: false,
+    // Files run side by side: the rules and components share nothing, and each browser, desktop
+    // and Windows file starts its own browser or display (CTest runs those one file an entry).
+    fileParallelism: true,
     projects: [
       {
         extends: true,
-        // No display, nothing shared between files: they run side by side.
-        test: {
-          name: 'rules',
-          environment: 'node',
-          include: ['page/src/rules/**/*.test.ts'],
-          fileParallelism: true,
-        },
+        test: { name: 'rules', environment: 'node', include: ['page/src/rules/**/*.test.ts'] },
       },
       {
         extends: true,
@@ -37,7 +31,6 @@ export default defineConfig({
           include: ['page/src/**/*.test.{ts,tsx}'],
           exclude: ['page/src/rules/**'],
           setupFiles: ['page/src/testSetup.ts'],
-          fileParallelism: true,
         },
       },
       {
