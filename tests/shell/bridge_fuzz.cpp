@@ -22,6 +22,7 @@
 #include "host/shell/gtk/drop_list.hpp"
 #include "host/shell/win32/page_channel.hpp"
 
+namespace horalia::shell {
 namespace {
 
 constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef";
@@ -34,7 +35,7 @@ void require(bool condition) {
 // One JSON value, well-formed UTF-8, no NUL: what the page and the web view can take.
 rapidjson::Document parsed(const std::string& json) {
   require(json.find('\0') == std::string::npos);
-  require(horalia::shell::is_unicode_text(json));
+  require(is_unicode_text(json));
   rapidjson::Document document;
   document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
       json.data(), json.size());
@@ -132,8 +133,10 @@ void check_channel(Bridge& bridge, std::string_view posted) {
 }
 
 }  // namespace
+}  // namespace horalia::shell
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace horalia::shell;
   static Bridge bridge;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   if (input.empty()) return 0;
