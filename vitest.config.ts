@@ -1,12 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import { componentRuntimeAliases } from './component-runtime';
 
-// Four groups of tests, each a project that CTest runs on its own:
+// Five groups of tests, each a project that CTest runs on its own:
 //   rules    pure date rules, run once per time zone (TZ is set by CTest)
 //   unit     components under jsdom
-//   browser  the built page in Debian's Chromium
-//   gui      the real desktop host under Xvfb
-//   win32    the Windows shell under Wine on Xvfb (built by the windows preset)
+//   browser  the built page in Debian's Chromium, one CTest entry per file
+//   gui      the real desktop host under Xvfb, one CTest entry per file
+//   win32    the Windows shell under Wine on Xvfb (built by the windows preset), one entry per file
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
   // The testing library's module build, so that its imports of the React packages are resolved
@@ -15,8 +15,9 @@ export default defineConfig({
   test: {
     // The testing library imports the React packages itself: it goes through the same aliases.
     server: { deps: { inline: ['@testing-library/react'] } },
-    // The browser and desktop tests each start their own browser or display.
-    fileParallelism: false,
+    // Files run side by side: the rules and components share nothing, and each browser, desktop
+    // and Windows file starts its own browser or display (CTest runs those one file an entry).
+    fileParallelism: true,
     projects: [
       {
         extends: true,

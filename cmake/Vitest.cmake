@@ -15,6 +15,16 @@ function(horalia_vitest name project)
   add_test(NAME ${name}
     COMMAND ${NPX_EXECUTABLE} vitest run --project ${project} --reporter=dot ${selection}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # The tiers of the folder and those above it too (their LABELS directory property): CTest gives
+  # those only to tests that run in their build folder, and these run at the top of the tree.
+  set(labels ${arg_LABELS})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  while(folder)
+    get_property(folder_labels DIRECTORY ${folder} PROPERTY LABELS)
+    list(APPEND labels ${folder_labels})
+    get_property(folder DIRECTORY ${folder} PROPERTY PARENT_DIRECTORY)
+  endwhile()
+  list(REMOVE_DUPLICATES labels)
   # Each list stays one property value: passed on flat, its entries would pair up as properties.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}" LABELS "${arg_LABELS}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}" LABELS "${labels}")
 endfunction()

@@ -33,11 +33,21 @@ system-ui:weight=205:slant=100|DejaVu Sans:Bold Oblique|headings through the sta
 TABLE
 
 # Nothing outside the run set's font packages is visible.
+# One question to dpkg for all the files: its owners of each, "package[, package]: path".
 mapfile -t font_packages < <("$(dirname "$0")/run_set_font_packages.sh")
-while read -r file; do
-  dpkg-query -S "$(readlink -f "$file")" 2>/dev/null | cut -d: -f1 | tr ', ' '\n\n' | grep -qxF -f <(printf '%s\n' "${font_packages[@]}") || {
-    echo "FAIL: $file is visible but not from the run set (${font_packages[*]})" >&2
+mapfile -t files < <(fc-list -f '%{file}\n' | sort -u)
+declare -A owners
+if [ ${#files[@]} -gt 0 ]; then
+  mapfile -t real_files < <(readlink -f "${files[@]}")
+  while IFS= read -r line; do
+    case $line in "diversion by "*) continue ;; esac
+    owners[${line#*: }]+="${line%%: *}, "
+  done < <(dpkg-query -S "${real_files[@]}" 2>/dev/null || true)
+fi
+for i in "${!files[@]}"; do
+  tr ', ' '\n\n' <<<"${owners[${real_files[$i]}]:-}" | grep -qxF -f <(printf '%s\n' "${font_packages[@]}") || {
+    echo "FAIL: ${files[$i]} is visible but not from the run set (${font_packages[*]})" >&2
     failed=1
   }
-done < <(fc-list -f '%{file}\n' | sort -u)
+done
 exit "$failed"

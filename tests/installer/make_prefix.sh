@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Creates the private Wine prefix that the setup checks share, afresh.
+# Creates the private Wine prefix of one setup check, afresh.
 # usage: make_prefix.sh <prefix>
 WINEPREFIX="$1"
 . "$(dirname "$0")/wine_support.sh"

@@ -10,6 +10,7 @@
 #include "host/context/web_address.hpp"
 #include "host/shell/bridge_router.hpp"
 #include "host/shell/bridge_script.hpp"
+#include "host/shell/gtk/drop_list.hpp"
 #include "host/shell/gtk/foreign_destroy.hpp"
 #include "host/shell/gtk/page_services.hpp"
 #include "host/shell/gtk/window_background.hpp"
@@ -46,36 +47,16 @@ bool prefers_dark_theme() {
   return text.ends_with("-dark") || text.ends_with(":dark");
 }
 
-// Whether a file: address's host part names this computer: none, "localhost" or its own name.
-bool is_local_host(const char* host) {
-  return host == nullptr || *host == '\0' || g_ascii_strcasecmp(host, "localhost") == 0 ||
-         g_ascii_strcasecmp(host, g_get_host_name()) == 0;
-}
-
-// Dropped files as JSON {"paths": [...]}: local files only, names that are not UTF-8 shown as
-// GLib displays them. The list is read as the bytes it is: the toolkit's own reader insists on
-// UTF-8, warns on stderr and drops the whole list when a source sends raw bytes.
+// Dropped files as JSON {"paths": [...]} (drop_list.hpp). The list is read as the bytes it is:
+// the toolkit's own reader insists on UTF-8, warns on stderr and drops the whole list when a
+// source sends raw bytes.
 std::string dropped_paths(GtkSelectionData* data) {
-  std::string json = "{\"paths\":[";
   gint length = 0;
   const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
   if (bytes == nullptr || length <= 0 || gtk_selection_data_get_format(data) != 8)
-    return json + "]}";
-  // The list ends at a NUL, as a text would.
-  const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-  GStrvPtr uris(g_uri_list_extract_uris(text.c_str()));
-  bool first = true;
-  for (char** uri = uris.get(); *uri != nullptr; ++uri) {
-    char* raw_host = nullptr;
-    GCharPtr path(g_filename_from_uri(*uri, &raw_host, nullptr));
-    GCharPtr host(raw_host);
-    if (!path || !is_local_host(host.get())) continue;
-    GCharPtr display(g_filename_display_name(path.get()));
-    if (!first) json += ",";
-    json += json_quote(display.get());
-    first = false;
-  }
-  return json + "]}";
+    return dropped_paths_json({});
+  return dropped_paths_json(
+      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
 }
 
 }  // namespace
