@@ -280,7 +280,7 @@ describe('a page life', () => {
 
   it("comes back from a javascript: address's document, also when that document stops the way back", async () => {
     for (const stops of [0, 2]) {
-      if (stops > 0) await recording.send({ op: 'stop-navigations', count: stops });
+      await recording.send({ op: 'stop-navigations', count: stops });
       await recording.send({ op: 'document' });
       const replaced = await recording.next('document', (e) => e.why === 'replaced');
       const replacing = runDocument(recording, documentScripts(recording, replaced), startPage);
@@ -291,6 +291,8 @@ describe('a page life', () => {
       page = back.page;
       expect(await page.call({ kind: 'command', command: 'greet', argsJson: JSON.stringify({ name: `${stops}` }) })).toMatchObject({ resolved: true });
     }
+    // Whatever happened, the navigations after these are not stopped.
+    await recording.send({ op: 'stop-navigations', count: 0 });
     expect(recording.all('navigation-stopped')).toHaveLength(2);
   });
 

@@ -17,7 +17,8 @@ namespace recording {
 // A handler may take a deferral and finish later; what comes after the handlers waits for it.
 class Deferral final : public Stub_ICoreWebView2Deferral {
  public:
-  explicit Deferral(std::function<void()> done) : Stub_ICoreWebView2Deferral("deferral"), done_(std::move(done)) {}
+  explicit Deferral(std::function<void()> done)
+      : Stub_ICoreWebView2Deferral("deferral"), done_(std::move(done)) {}
   HRESULT STDMETHODCALLTYPE Complete() override {
     record("Complete", Fields().text("on", name()));
     if (!done_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
@@ -254,13 +255,14 @@ class WebResourceRequestedArgs final : public Stub_ICoreWebView2WebResourceReque
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
     return take(deferral);
   }
-  HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
+  HRESULT STDMETHODCALLTYPE
+  get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
     if (context == nullptr) return E_POINTER;
     *context = context_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_RequestedSourceKind(
-      COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS* kind) override {
+  HRESULT STDMETHODCALLTYPE
+  get_RequestedSourceKind(COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS* kind) override {
     if (kind == nullptr) return E_POINTER;
     *kind = COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
     return S_OK;
@@ -295,12 +297,18 @@ class NavigationStartingArgs final : public Stub_ICoreWebView2NavigationStarting
         id_(id),
         headers_(make<RequestHeaders>(HeaderList{})) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_text(uri_, uri); }
-  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override { return give<BOOL>(user_, user); }
-  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* redirected) override { return give<BOOL>(FALSE, redirected); }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override {
+    return give<BOOL>(user_, user);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* redirected) override {
+    return give<BOOL>(FALSE, redirected);
+  }
   HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** headers) override {
     return headers_.copy_to(headers);
   }
-  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return give<BOOL>(cancel_, cancel); }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+    return give<BOOL>(cancel_, cancel);
+  }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
     cancel_ = cancel;
     return S_OK;
@@ -327,7 +335,9 @@ class NavigationCompletedArgs final : public Stub_ICoreWebView2NavigationComplet
         status_(status),
         id_(id),
         http_(http) {}
-  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override { return give<BOOL>(success_, success); }
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
+    return give<BOOL>(success_, success);
+  }
   HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
     return give(status_, status);
   }
@@ -343,8 +353,11 @@ class NavigationCompletedArgs final : public Stub_ICoreWebView2NavigationComplet
 
 class ContentLoadingArgs final : public Stub_ICoreWebView2ContentLoadingEventArgs {
  public:
-  explicit ContentLoadingArgs(UINT64 id) : Stub_ICoreWebView2ContentLoadingEventArgs("content-loading-args"), id_(id) {}
-  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* error) override { return give<BOOL>(FALSE, error); }
+  explicit ContentLoadingArgs(UINT64 id)
+      : Stub_ICoreWebView2ContentLoadingEventArgs("content-loading-args"), id_(id) {}
+  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* error) override {
+    return give<BOOL>(FALSE, error);
+  }
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override { return give(id_, id); }
 
  private:
@@ -354,12 +367,15 @@ class ContentLoadingArgs final : public Stub_ICoreWebView2ContentLoadingEventArg
 class SourceChangedArgs final : public Stub_ICoreWebView2SourceChangedEventArgs {
  public:
   SourceChangedArgs() : Stub_ICoreWebView2SourceChangedEventArgs("source-changed-args") {}
-  HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* value) override { return give<BOOL>(TRUE, value); }
+  HRESULT STDMETHODCALLTYPE get_IsNewDocument(BOOL* value) override {
+    return give<BOOL>(TRUE, value);
+  }
 };
 
 class DomContentLoadedArgs final : public Stub_ICoreWebView2DOMContentLoadedEventArgs {
  public:
-  explicit DomContentLoadedArgs(UINT64 id) : Stub_ICoreWebView2DOMContentLoadedEventArgs("dom-content-loaded-args"), id_(id) {}
+  explicit DomContentLoadedArgs(UINT64 id)
+      : Stub_ICoreWebView2DOMContentLoadedEventArgs("dom-content-loaded-args"), id_(id) {}
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override { return give(id_, id); }
 
  private:
@@ -376,7 +392,9 @@ class WebMessageArgs final : public Stub_ICoreWebView2WebMessageReceivedEventArg
         json_(std::move(json)),
         text_(std::move(text)) {}
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override { return co_text(source_, source); }
-  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) override { return co_text(json_, json); }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) override {
+    return co_text(json_, json);
+  }
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* text) override {
     if (text == nullptr) return E_POINTER;
     if (!text_) {
@@ -392,10 +410,13 @@ class WebMessageArgs final : public Stub_ICoreWebView2WebMessageReceivedEventArg
   std::optional<std::wstring> text_;
 };
 
-class NewWindowArgs final : public Stub_ICoreWebView2NewWindowRequestedEventArgs3, public Deferrable {
+class NewWindowArgs final : public Stub_ICoreWebView2NewWindowRequestedEventArgs3,
+                            public Deferrable {
  public:
   NewWindowArgs(std::wstring uri, bool user)
-      : Stub_ICoreWebView2NewWindowRequestedEventArgs3("new-window-args"), uri_(std::move(uri)), user_(user) {}
+      : Stub_ICoreWebView2NewWindowRequestedEventArgs3("new-window-args"),
+        uri_(std::move(uri)),
+        user_(user) {}
   ~NewWindowArgs() override {
     if (new_window_) new_window_->Release();
   }
@@ -417,8 +438,12 @@ class NewWindowArgs final : public Stub_ICoreWebView2NewWindowRequestedEventArgs
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return give(handled_, handled); }
-  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override { return give<BOOL>(user_, user); }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override { return take(deferral); }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override {
+    return give<BOOL>(user_, user);
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return take(deferral);
+  }
   HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) override { return co_text(L"", name); }
   bool handled() const { return handled_ != FALSE; }
   bool has_new_window() const { return new_window_ != nullptr; }
@@ -430,19 +455,31 @@ class NewWindowArgs final : public Stub_ICoreWebView2NewWindowRequestedEventArgs
   ICoreWebView2* new_window_ = nullptr;
 };
 
-class PermissionArgs final : public Stub_ICoreWebView2PermissionRequestedEventArgs3, public Deferrable {
+class PermissionArgs final : public Stub_ICoreWebView2PermissionRequestedEventArgs3,
+                             public Deferrable {
  public:
   PermissionArgs(std::wstring uri, COREWEBVIEW2_PERMISSION_KIND kind, bool user)
-      : Stub_ICoreWebView2PermissionRequestedEventArgs3("permission-args"), uri_(std::move(uri)), kind_(kind), user_(user) {}
+      : Stub_ICoreWebView2PermissionRequestedEventArgs3("permission-args"),
+        uri_(std::move(uri)),
+        kind_(kind),
+        user_(user) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_text(uri_, uri); }
-  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override { return give(kind_, kind); }
-  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override { return give<BOOL>(user_, user); }
-  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override { return give(state_, state); }
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override {
+    return give(kind_, kind);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override {
+    return give<BOOL>(user_, user);
+  }
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override {
+    return give(state_, state);
+  }
   HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override {
     state_ = state;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override { return take(deferral); }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return take(deferral);
+  }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return give(handled_, handled); }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
     handled_ = handled;
@@ -465,13 +502,21 @@ class PermissionArgs final : public Stub_ICoreWebView2PermissionRequestedEventAr
   BOOL saves_ = TRUE;
 };
 
-class ScriptDialogArgs final : public Stub_ICoreWebView2ScriptDialogOpeningEventArgs, public Deferrable {
+class ScriptDialogArgs final : public Stub_ICoreWebView2ScriptDialogOpeningEventArgs,
+                               public Deferrable {
  public:
   ScriptDialogArgs(std::wstring uri, COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message)
-      : Stub_ICoreWebView2ScriptDialogOpeningEventArgs("script-dialog-args"), uri_(std::move(uri)), kind_(kind), message_(std::move(message)) {}
+      : Stub_ICoreWebView2ScriptDialogOpeningEventArgs("script-dialog-args"),
+        uri_(std::move(uri)),
+        kind_(kind),
+        message_(std::move(message)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_text(uri_, uri); }
-  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) override { return give(kind_, kind); }
-  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* message) override { return co_text(message_, message); }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) override {
+    return give(kind_, kind);
+  }
+  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* message) override {
+    return co_text(message_, message);
+  }
   HRESULT STDMETHODCALLTYPE Accept() override {
     accepted_ = true;
     return S_OK;
@@ -482,7 +527,9 @@ class ScriptDialogArgs final : public Stub_ICoreWebView2ScriptDialogOpeningEvent
     result_ = text ? text : L"";
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override { return take(deferral); }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return take(deferral);
+  }
   bool accepted() const { return accepted_; }
   const std::wstring& result() const { return result_; }
 
@@ -496,13 +543,25 @@ class ScriptDialogArgs final : public Stub_ICoreWebView2ScriptDialogOpeningEvent
 
 class ProcessFailedArgs final : public Stub_ICoreWebView2ProcessFailedEventArgs3 {
  public:
-  ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason, int exit_code)
-      : Stub_ICoreWebView2ProcessFailedEventArgs3("process-failed-args"), kind_(kind), reason_(reason), exit_code_(exit_code) {}
-  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override { return give(kind_, kind); }
-  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* reason) override { return give(reason_, reason); }
+  ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                    COREWEBVIEW2_PROCESS_FAILED_REASON reason, int exit_code)
+      : Stub_ICoreWebView2ProcessFailedEventArgs3("process-failed-args"),
+        kind_(kind),
+        reason_(reason),
+        exit_code_(exit_code) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    return give(kind_, kind);
+  }
+  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* reason) override {
+    return give(reason_, reason);
+  }
   HRESULT STDMETHODCALLTYPE get_ExitCode(int* code) override { return give(exit_code_, code); }
-  HRESULT STDMETHODCALLTYPE get_ProcessDescription(LPWSTR* description) override { return co_text(L"", description); }
-  HRESULT STDMETHODCALLTYPE get_FailureSourceModulePath(LPWSTR* path) override { return co_text(L"", path); }
+  HRESULT STDMETHODCALLTYPE get_ProcessDescription(LPWSTR* description) override {
+    return co_text(L"", description);
+  }
+  HRESULT STDMETHODCALLTYPE get_FailureSourceModulePath(LPWSTR* path) override {
+    return co_text(L"", path);
+  }
 
  private:
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
@@ -512,9 +571,12 @@ class ProcessFailedArgs final : public Stub_ICoreWebView2ProcessFailedEventArgs3
 
 class DownloadOperation final : public Stub_ICoreWebView2DownloadOperation {
  public:
-  explicit DownloadOperation(std::wstring uri) : Stub_ICoreWebView2DownloadOperation("download"), uri_(std::move(uri)) {}
+  explicit DownloadOperation(std::wstring uri)
+      : Stub_ICoreWebView2DownloadOperation("download"), uri_(std::move(uri)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_text(uri_, uri); }
-  HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* type) override { return co_text(L"application/octet-stream", type); }
+  HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* type) override {
+    return co_text(L"application/octet-stream", type);
+  }
 
  private:
   std::wstring uri_;
@@ -523,8 +585,10 @@ class DownloadOperation final : public Stub_ICoreWebView2DownloadOperation {
 class DownloadArgs final : public Stub_ICoreWebView2DownloadStartingEventArgs, public Deferrable {
  public:
   explicit DownloadArgs(std::wstring uri)
-      : Stub_ICoreWebView2DownloadStartingEventArgs("download-args"), operation_(make<DownloadOperation>(std::move(uri))) {}
-  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+      : Stub_ICoreWebView2DownloadStartingEventArgs("download-args"),
+        operation_(make<DownloadOperation>(std::move(uri))) {}
+  HRESULT STDMETHODCALLTYPE
+  get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
     return operation_.copy_to(operation);
   }
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return give(cancel_, cancel); }
@@ -532,7 +596,9 @@ class DownloadArgs final : public Stub_ICoreWebView2DownloadStartingEventArgs, p
     cancel_ = cancel;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override { return co_text(path_, path); }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override {
+    return co_text(path_, path);
+  }
   HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override {
     path_ = path ? path : L"";
     return S_OK;
@@ -542,7 +608,9 @@ class DownloadArgs final : public Stub_ICoreWebView2DownloadStartingEventArgs, p
     handled_ = handled;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override { return take(deferral); }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return take(deferral);
+  }
   bool cancelled() const { return cancel_ != FALSE; }
   bool handled() const { return handled_ != FALSE; }
 
@@ -570,13 +638,19 @@ class BasicAuthResponse final : public Stub_ICoreWebView2BasicAuthenticationResp
   std::wstring password;
 };
 
-class BasicAuthArgs final : public Stub_ICoreWebView2BasicAuthenticationRequestedEventArgs, public Deferrable {
+class BasicAuthArgs final : public Stub_ICoreWebView2BasicAuthenticationRequestedEventArgs,
+                            public Deferrable {
  public:
   explicit BasicAuthArgs(std::wstring uri)
-      : Stub_ICoreWebView2BasicAuthenticationRequestedEventArgs("basic-auth-args"), uri_(std::move(uri)), response_(make<BasicAuthResponse>()) {}
+      : Stub_ICoreWebView2BasicAuthenticationRequestedEventArgs("basic-auth-args"),
+        uri_(std::move(uri)),
+        response_(make<BasicAuthResponse>()) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_text(uri_, uri); }
-  HRESULT STDMETHODCALLTYPE get_Challenge(LPWSTR* challenge) override { return co_text(L"Basic realm=\"x\"", challenge); }
-  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2BasicAuthenticationResponse** response) override {
+  HRESULT STDMETHODCALLTYPE get_Challenge(LPWSTR* challenge) override {
+    return co_text(L"Basic realm=\"x\"", challenge);
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_Response(ICoreWebView2BasicAuthenticationResponse** response) override {
     return response_.copy_to(response);
   }
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return give(cancel_, cancel); }
@@ -584,7 +658,9 @@ class BasicAuthArgs final : public Stub_ICoreWebView2BasicAuthenticationRequeste
     cancel_ = cancel;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override { return take(deferral); }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return take(deferral);
+  }
   bool cancelled() const { return cancel_ != FALSE; }
   const BasicAuthResponse& response() const { return *response_.get(); }
 
@@ -597,16 +673,23 @@ class BasicAuthArgs final : public Stub_ICoreWebView2BasicAuthenticationRequeste
 class AcceleratorKeyArgs final : public Stub_ICoreWebView2AcceleratorKeyPressedEventArgs2 {
  public:
   AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, INT lparam)
-      : Stub_ICoreWebView2AcceleratorKeyPressedEventArgs2("accelerator-key-args"), kind_(kind), key_(key), lparam_(lparam) {}
-  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override { return give(kind_, kind); }
+      : Stub_ICoreWebView2AcceleratorKeyPressedEventArgs2("accelerator-key-args"),
+        kind_(kind),
+        key_(key),
+        lparam_(lparam) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    return give(kind_, kind);
+  }
   HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override { return give(key_, key); }
-  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override { return give(lparam_, lparam); }
-  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    return give(lparam_, lparam);
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
     if (status == nullptr) return E_POINTER;
-    *status = COREWEBVIEW2_PHYSICAL_KEY_STATUS{1, static_cast<UINT32>((lparam_ >> 16) & 0xFF),
-                                              static_cast<BOOL>((lparam_ >> 24) & 1), FALSE,
-                                              static_cast<BOOL>((lparam_ >> 30) & 1),
-                                              static_cast<BOOL>((lparam_ >> 31) & 1)};
+    *status = COREWEBVIEW2_PHYSICAL_KEY_STATUS{
+        1,     static_cast<UINT32>((lparam_ >> 16) & 0xFF), static_cast<BOOL>((lparam_ >> 24) & 1),
+        FALSE, static_cast<BOOL>((lparam_ >> 30) & 1),      static_cast<BOOL>((lparam_ >> 31) & 1)};
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return give(handled_, handled); }
@@ -614,7 +697,9 @@ class AcceleratorKeyArgs final : public Stub_ICoreWebView2AcceleratorKeyPressedE
     handled_ = handled;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_IsBrowserAcceleratorKeyEnabled(BOOL* enabled) override { return give(browser_, enabled); }
+  HRESULT STDMETHODCALLTYPE get_IsBrowserAcceleratorKeyEnabled(BOOL* enabled) override {
+    return give(browser_, enabled);
+  }
   HRESULT STDMETHODCALLTYPE put_IsBrowserAcceleratorKeyEnabled(BOOL enabled) override {
     browser_ = enabled;
     return S_OK;

@@ -121,7 +121,8 @@ bool post(const std::shared_ptr<ViewState>& state, const Json& json, std::int64_
         "WebMessageReceived", [&](auto* handler) { return handler->Invoke(frame, args.get()); });
   } else {
     state->view_events.raise<ICoreWebView2WebMessageReceivedEventHandler>(
-        "WebMessageReceived", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+        "WebMessageReceived",
+        [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   }
   state->message.reset();
   return true;
@@ -140,7 +141,8 @@ bool navigate(const std::shared_ptr<ViewState>& state, const Json& json) {
   frame->events.raise<ICoreWebView2FrameNavigationStartingEventHandler>(
       "NavigationStarting", [&](auto* handler) { return handler->Invoke(frame, args.get()); });
   state->view_events.raise<ICoreWebView2NavigationStartingEventHandler>(
-      "FrameNavigationStarting", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "FrameNavigationStarting",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   record("frame-navigation-starting", Fields()
                                           .text("on", frame->name())
                                           .text("frame", frame->label)
@@ -158,8 +160,11 @@ bool make_frame(const std::shared_ptr<ViewState>& state, const Json& json) {
   record("frame-created", Fields().text("on", frame->name()).text("frame", label));
   class FrameCreatedArgs final : public Stub_ICoreWebView2FrameCreatedEventArgs {
    public:
-    explicit FrameCreatedArgs(Ref<Frame> frame) : Stub_ICoreWebView2FrameCreatedEventArgs("frame-created-args"), frame_(std::move(frame)) {}
-    HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** frame) override { return frame_.copy_to(frame); }
+    explicit FrameCreatedArgs(Ref<Frame> frame)
+        : Stub_ICoreWebView2FrameCreatedEventArgs("frame-created-args"), frame_(std::move(frame)) {}
+    HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** frame) override {
+      return frame_.copy_to(frame);
+    }
 
    private:
     Ref<Frame> frame_;
@@ -185,7 +190,8 @@ bool end_frame(const std::shared_ptr<ViewState>& state, const Json& json) {
 bool new_window(const std::shared_ptr<ViewState>& state, const Json& json) {
   auto args = make<NewWindowArgs>(wide_of(json, "uri"), flag_of(json, "user", true));
   state->view_events.raise<ICoreWebView2NewWindowRequestedEventHandler>(
-      "NewWindowRequested", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "NewWindowRequested",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   args->after_handlers([state, args] {
     // Neither handled nor given a view: the runtime opens its own window.
     record("new-window", Fields()
@@ -210,7 +216,8 @@ bool permission(const std::shared_ptr<ViewState>& state, const Json& json) {
   }
   if (!args->handled()) {
     state->view_events.raise<ICoreWebView2PermissionRequestedEventHandler>(
-        "PermissionRequested", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+        "PermissionRequested",
+        [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   }
   args->after_handlers([state, args, kind_name] {
     // Left at the default, the runtime would ask the user.
@@ -228,12 +235,14 @@ bool dialog(const std::shared_ptr<ViewState>& state, const Json& json) {
   if (!kind) return false;
   if (state->settings == nullptr || state->settings->flag("AreDefaultScriptDialogsEnabled")) {
     // The reference: with the runtime's own dialogs on, the event is not raised; the dialog shows.
-    record("dialog", Fields().text("on", state->view_name).text("kind", kind_name).boolean("shown", true));
+    record("dialog",
+           Fields().text("on", state->view_name).text("kind", kind_name).boolean("shown", true));
     return true;
   }
   auto args = make<ScriptDialogArgs>(state->source, *kind, wide_of(json, "message", L"?"));
   state->view_events.raise<ICoreWebView2ScriptDialogOpeningEventHandler>(
-      "ScriptDialogOpening", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "ScriptDialogOpening",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   args->after_handlers([state, args, kind_name] {
     record("dialog", Fields()
                          .text("on", state->view_name)
@@ -261,7 +270,8 @@ bool download(const std::shared_ptr<ViewState>& state, const Json& json) {
 bool basic_auth(const std::shared_ptr<ViewState>& state, const Json& json) {
   auto args = make<BasicAuthArgs>(wide_of(json, "uri"));
   state->view_events.raise<ICoreWebView2BasicAuthenticationRequestedEventHandler>(
-      "BasicAuthenticationRequested", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "BasicAuthenticationRequested",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   args->after_handlers([state, args] {
     // Neither cancelled nor answered: the runtime shows its sign-in dialog.
     record("basic-auth", Fields()
@@ -279,7 +289,8 @@ bool process_failed(const std::shared_ptr<ViewState>& state, const Json& json) {
   const auto reason = *kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
                           ? COREWEBVIEW2_PROCESS_FAILED_REASON_UNRESPONSIVE
                           : COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED;
-  auto args = make<ProcessFailedArgs>(*kind, reason, static_cast<int>(integer_of(json, "exitCode", 1)));
+  auto args =
+      make<ProcessFailedArgs>(*kind, reason, static_cast<int>(integer_of(json, "exitCode", 1)));
   record("process-failed", Fields().text("on", state->view_name).text("kind", kind_name));
   state->view_events.raise<ICoreWebView2ProcessFailedEventHandler>(
       "ProcessFailed", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
@@ -289,14 +300,16 @@ bool process_failed(const std::shared_ptr<ViewState>& state, const Json& json) {
 bool full_screen(const std::shared_ptr<ViewState>& state, const Json& json) {
   state->full_screen = flag_of(json, "on", true) ? TRUE : FALSE;
   state->view_events.raise<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
-      "ContainsFullScreenElementChanged", [&](auto* handler) { return handler->Invoke(state->view, nullptr); });
+      "ContainsFullScreenElementChanged",
+      [&](auto* handler) { return handler->Invoke(state->view, nullptr); });
   return true;
 }
 
 bool key(const std::shared_ptr<ViewState>& state, const Json& json) {
   const UINT virtual_key = static_cast<UINT>(integer_of(json, "key"));
   const std::string kind_name = text_of(json, "kind", "down");
-  const auto kind = kind_name == "up" ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+  const auto kind =
+      kind_name == "up" ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
   // The keyboard as the host reads it while the event runs: Ctrl held if asked.
   BYTE saved[256] = {};
   GetKeyboardState(saved);
@@ -322,7 +335,8 @@ bool window(const std::shared_ptr<ViewState>& state, const Json& json) {
   if (show == "maximize") ShowWindow(state->parent, SW_MAXIMIZE);
   if (json.HasMember("x") && json.HasMember("y")) {
     SetWindowPos(state->parent, nullptr, static_cast<int>(integer_of(json, "x")),
-                 static_cast<int>(integer_of(json, "y")), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 static_cast<int>(integer_of(json, "y")), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (flag_of(json, "close")) PostMessageW(state->parent, WM_CLOSE, 0, 0);
   RECT frame{};
@@ -330,13 +344,15 @@ bool window(const std::shared_ptr<ViewState>& state, const Json& json) {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof(placement);
   GetWindowPlacement(state->parent, &placement);
-  record("window", Fields()
-                       .integer("left", frame.left)
-                       .integer("top", frame.top)
-                       .integer("width", frame.right - frame.left)
-                       .integer("height", frame.bottom - frame.top)
-                       .integer("show", placement.showCmd)
-                       .integer("style", static_cast<std::int64_t>(GetWindowLongW(state->parent, GWL_STYLE))));
+  record(
+      "window",
+      Fields()
+          .integer("left", frame.left)
+          .integer("top", frame.top)
+          .integer("width", frame.right - frame.left)
+          .integer("height", frame.bottom - frame.top)
+          .integer("show", placement.showCmd)
+          .integer("style", static_cast<std::int64_t>(GetWindowLongW(state->parent, GWL_STYLE))));
   return true;
 }
 
@@ -355,7 +371,8 @@ void run_instruction(const std::string& line) {
   if (op == "census") {
     record("census", Fields().raw("alive", Object::census()).raw("held", Held::census()));
   } else if (op == "fail-controller") {
-    fail_next_controller(static_cast<HRESULT>(std::strtoul(text_of(json, "result").c_str(), nullptr, 0)));
+    fail_next_controller(
+        static_cast<HRESULT>(std::strtoul(text_of(json, "result").c_str(), nullptr, 0)));
   } else if (auto state = current_view(); !state) {
     record("no-view", Fields().text("op", op));
     known = false;
@@ -365,7 +382,10 @@ void run_instruction(const std::string& line) {
     known = navigate(state, json);
   } else if (op == "request") {
     const std::wstring uri = wide_of(json, "uri");
-    request_resource(state, uri, static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(integer_of(json, "context", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT)), nullptr);
+    request_resource(state, uri,
+                     static_cast<COREWEBVIEW2_WEB_RESOURCE_CONTEXT>(
+                         integer_of(json, "context", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT)),
+                     nullptr);
   } else if (op == "document") {
     new_document(state, "replaced");
   } else if (op == "stop-navigations") {
@@ -392,7 +412,8 @@ void run_instruction(const std::string& line) {
     known = key(state, json);
   } else if (op == "wheel-zoom") {
     // Ctrl+wheel: the runtime's own zoom, when zoom control is on.
-    double factor = json.HasMember("factor") && json["factor"].IsNumber() ? json["factor"].GetDouble() : 1.1;
+    double factor =
+        json.HasMember("factor") && json["factor"].IsNumber() ? json["factor"].GetDouble() : 1.1;
     if (state->settings && state->settings->flag("IsZoomControlEnabled")) {
       change_zoom(state, factor, "wheel");
     } else {

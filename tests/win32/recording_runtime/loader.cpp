@@ -24,13 +24,16 @@ std::vector<Held> read_options(ICoreWebView2EnvironmentOptions* options, Fields&
   std::vector<Held> schemes;
   if (options == nullptr) return schemes;
   LPWSTR text = nullptr;
-  if (SUCCEEDED(options->get_AdditionalBrowserArguments(&text))) fields.wide("arguments", take(text).c_str());
+  if (SUCCEEDED(options->get_AdditionalBrowserArguments(&text)))
+    fields.wide("arguments", take(text).c_str());
   text = nullptr;
   if (SUCCEEDED(options->get_Language(&text))) fields.wide("language", take(text).c_str());
   text = nullptr;
-  if (SUCCEEDED(options->get_TargetCompatibleBrowserVersion(&text))) fields.wide("targetVersion", take(text).c_str());
+  if (SUCCEEDED(options->get_TargetCompatibleBrowserVersion(&text)))
+    fields.wide("targetVersion", take(text).c_str());
   ICoreWebView2EnvironmentOptions4* options4 = nullptr;
-  if (FAILED(options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4, reinterpret_cast<void**>(&options4)))) {
+  if (FAILED(options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4,
+                                     reinterpret_cast<void**>(&options4)))) {
     return schemes;
   }
   UINT32 count = 0;
@@ -59,7 +62,8 @@ std::vector<Held> read_options(ICoreWebView2EnvironmentOptions* options, Fields&
       if (described.size() > 1) described += ",";
       described += "{\"name\":" + recording::quote_wide(take(name).c_str()) +
                    ",\"secure\":" + (secure ? "true" : "false") +
-                   ",\"authority\":" + (authority ? "true" : "false") + ",\"origins\":" + origin_list + "]}";
+                   ",\"authority\":" + (authority ? "true" : "false") +
+                   ",\"origins\":" + origin_list + "]}";
       schemes.emplace_back(scheme, "scheme-registration", "ICoreWebView2CustomSchemeRegistration");
       // The array's reference, given with it.
       scheme->Release();
@@ -74,7 +78,7 @@ std::vector<Held> read_options(ICoreWebView2EnvironmentOptions* options, Fields&
 }  // namespace
 
 extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR folder,
-                                                                              LPWSTR* version) {
+                                                                               LPWSTR* version) {
   recording::start_loop();
   record("GetAvailableCoreWebView2BrowserVersionString", Fields().wide("folder", folder));
   return recording::co_text(L"131.0.2903.40", version);
@@ -88,7 +92,8 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   fields.wide("browserFolder", browser_folder).wide("userDataFolder", user_data_folder);
   // The runtime reads its default background from the environment as it starts.
   wchar_t background[64] = {};
-  const DWORD length = GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 64);
+  const DWORD length =
+      GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 64);
   if (length > 0 && length < 64) {
     fields.wide("backgroundVariable", background);
   } else {
@@ -100,11 +105,14 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   if (handler == nullptr) return E_POINTER;
   Held kept_options(options, "options", "ICoreWebView2EnvironmentOptions");
   auto held = std::make_shared<Held>(handler, "handler", "CreateCoreWebView2EnvironmentCompleted");
-  auto kept = std::make_shared<std::pair<Held, std::vector<Held>>>(std::move(kept_options), std::move(schemes));
+  auto kept = std::make_shared<std::pair<Held, std::vector<Held>>>(std::move(kept_options),
+                                                                   std::move(schemes));
   recording::later([held, kept] {
-    auto environment = recording::make<recording::Environment>(std::move(kept->first), std::move(kept->second));
+    auto environment =
+        recording::make<recording::Environment>(std::move(kept->first), std::move(kept->second));
     record("environment-created", Fields().text("environment", environment->name()));
-    held->as<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>()->Invoke(S_OK, environment.get());
+    held->as<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>()->Invoke(
+        S_OK, environment.get());
     held->reset();
   });
   return S_OK;

@@ -15,7 +15,8 @@ bool wildcard_match(const wchar_t* pattern, const wchar_t* text) {
   if (*pattern == L'*') {
     return wildcard_match(pattern + 1, text) || (*text != 0 && wildcard_match(pattern, text + 1));
   }
-  return *text != 0 && towlower(*pattern) == towlower(*text) && wildcard_match(pattern + 1, text + 1);
+  return *text != 0 && towlower(*pattern) == towlower(*text) &&
+         wildcard_match(pattern + 1, text + 1);
 }
 
 namespace {
@@ -41,12 +42,13 @@ void complete_navigation(const std::shared_ptr<ViewState>& state, UINT64 id, boo
                                     .boolean("success", success)
                                     .integer("status", status));
   state->view_events.raise<ICoreWebView2NavigationCompletedEventHandler>(
-      "NavigationCompleted", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "NavigationCompleted",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
 }
 
 // The runtime's own zoom steps, which its keys and wheel take.
-constexpr double kRuntimeZoomSteps[] = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                                        1.25, 1.5,  1.75, 2.0, 2.5,  3.0, 4.0, 5.0};
+constexpr double kRuntimeZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                        1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 
 double runtime_zoom_step(double current, bool up) {
   if (up) {
@@ -73,7 +75,8 @@ void request_resource(const std::shared_ptr<ViewState>& state, const std::wstrin
   }
   auto args = make<WebResourceRequestedArgs>(uri, context);
   state->view_events.raise<ICoreWebView2WebResourceRequestedEventHandler>(
-      "WebResourceRequested", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "WebResourceRequested",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   // What was served is read once the handlers are done, deferred or not, as the runtime reads
   // it; the args, and with them the response and its stream, go after.
   auto* raw = args.get();
@@ -111,7 +114,8 @@ void start_navigation(const std::shared_ptr<ViewState>& state, std::wstring uri,
   const UINT64 id = ++state->navigations;
   auto args = make<NavigationStartingArgs>(uri, user, id);
   state->view_events.raise<ICoreWebView2NavigationStartingEventHandler>(
-      "NavigationStarting", [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
+      "NavigationStarting",
+      [&](auto* handler) { return handler->Invoke(state->view, args.get()); });
   record("navigation-starting", Fields()
                                     .text("on", state->view_name)
                                     .wide("uri", uri.c_str())
@@ -126,7 +130,9 @@ void start_navigation(const std::shared_ptr<ViewState>& state, std::wstring uri,
   if (state->navigations_to_stop > 0) {
     // The document being left stops it (window.stop()): nothing commits.
     --state->navigations_to_stop;
-    record("navigation-stopped", Fields().text("on", state->view_name).integer("navigation", static_cast<std::int64_t>(id)));
+    record(
+        "navigation-stopped",
+        Fields().text("on", state->view_name).integer("navigation", static_cast<std::int64_t>(id)));
     complete_navigation(state, id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
     return;
   }
@@ -137,17 +143,20 @@ void start_navigation(const std::shared_ptr<ViewState>& state, std::wstring uri,
       state->source = uri;
       auto changed = make<SourceChangedArgs>();
       state->view_events.raise<ICoreWebView2SourceChangedEventHandler>(
-          "SourceChanged", [&](auto* handler) { return handler->Invoke(state->view, changed.get()); });
+          "SourceChanged",
+          [&](auto* handler) { return handler->Invoke(state->view, changed.get()); });
     }
     auto loading = make<ContentLoadingArgs>(id);
     state->view_events.raise<ICoreWebView2ContentLoadingEventHandler>(
-        "ContentLoading", [&](auto* handler) { return handler->Invoke(state->view, loading.get()); });
+        "ContentLoading",
+        [&](auto* handler) { return handler->Invoke(state->view, loading.get()); });
     state->view_events.raise<ICoreWebView2HistoryChangedEventHandler>(
         "HistoryChanged", [&](auto* handler) { return handler->Invoke(state->view, nullptr); });
     new_document(state, script_address ? "script-address" : "navigation");
     auto loaded = make<DomContentLoadedArgs>(id);
     state->view_events.raise<ICoreWebView2DOMContentLoadedEventHandler>(
-        "DOMContentLoaded", [&](auto* handler) { return handler->Invoke(state->view, loaded.get()); });
+        "DOMContentLoaded",
+        [&](auto* handler) { return handler->Invoke(state->view, loaded.get()); });
     complete_navigation(state, id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
   };
   if (script_address) {
@@ -177,10 +186,12 @@ void key_event(const std::shared_ptr<ViewState>& state, COREWEBVIEW2_KEY_EVENT_K
   auto args = make<AcceleratorKeyArgs>(kind, key, lparam);
   state->controller_events.raise<ICoreWebView2AcceleratorKeyPressedEventHandler>(
       "AcceleratorKeyPressed", [&](auto* handler) {
-        return handler->Invoke(static_cast<ICoreWebView2Controller*>(state->controller), args.get());
+        return handler->Invoke(static_cast<ICoreWebView2Controller*>(state->controller),
+                               args.get());
       });
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  const bool down = kind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN || kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN;
+  const bool down = kind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN ||
+                    kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN;
   record("accelerator-key", Fields()
                                 .text("on", state->view_name)
                                 .integer("key", key)
@@ -190,15 +201,18 @@ void key_event(const std::shared_ptr<ViewState>& state, COREWEBVIEW2_KEY_EVENT_K
   if (state->closed || args->handled() || !down || !ctrl || state->settings == nullptr) return;
   // The runtime's own keys: on only with the browser's accelerator keys, and the zoom keys also
   // with zoom control.
-  const bool browser_keys = state->settings->flag("AreBrowserAcceleratorKeysEnabled") && args->browser_key();
+  const bool browser_keys =
+      state->settings->flag("AreBrowserAcceleratorKeysEnabled") && args->browser_key();
   if (!browser_keys) return;
   if (key == 'P') {
     record("print-preview", Fields().text("on", state->view_name).text("why", "Ctrl+P"));
     return;
   }
   if (!state->settings->flag("IsZoomControlEnabled")) return;
-  if (key == VK_OEM_PLUS || key == VK_ADD) change_zoom(state, runtime_zoom_step(state->zoom, true), "key");
-  if (key == VK_OEM_MINUS || key == VK_SUBTRACT) change_zoom(state, runtime_zoom_step(state->zoom, false), "key");
+  if (key == VK_OEM_PLUS || key == VK_ADD)
+    change_zoom(state, runtime_zoom_step(state->zoom, true), "key");
+  if (key == VK_OEM_MINUS || key == VK_SUBTRACT)
+    change_zoom(state, runtime_zoom_step(state->zoom, false), "key");
   if (key == '0' || key == VK_NUMPAD0) change_zoom(state, 1.0, "key");
 }
 

@@ -105,8 +105,10 @@ HRESULT Events::add(const char* iface, const char* event, IUnknown* handler,
   token->value = ++last_token;
   entries_.push_back(Entry{token->value, event, Held(handler, "handler", std::string(event))});
   Fields fields;
-  fields.text("on", owner_).text("interface", iface).text("name", event).integer("token",
-                                                                                      token->value);
+  fields.text("on", owner_)
+      .text("interface", iface)
+      .text("name", event)
+      .integer("token", token->value);
   record("subscribe", fields);
   return S_OK;
 }
@@ -209,8 +211,7 @@ HRESULT Object::add_event(const char* iface, const char* event, IUnknown* handle
   return events_->add(iface, event, handler, token);
 }
 
-HRESULT Object::remove_event(const char* iface, const char* event,
-                             EventRegistrationToken token) {
+HRESULT Object::remove_event(const char* iface, const char* event, EventRegistrationToken token) {
   if (HRESULT state = guard(event); FAILED(state)) return state;
   if (events_ == nullptr) return unimplemented(iface, event);
   return events_->remove(event, token);

@@ -144,8 +144,8 @@ void record(std::string_view event, const Fields& fields) {
   // Straight to the handle: the record goes on while the process ends, after the C runtime's
   // streams are gone.
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-            &written, nullptr);
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
 }
 
 }  // namespace recording

@@ -24,7 +24,8 @@ std::deque<HRESULT>& controller_failures() {
       while (start < all.size()) {
         std::size_t end = all.find(',', start);
         if (end == std::string::npos) end = all.size();
-        list.push_back(static_cast<HRESULT>(std::strtoul(all.substr(start, end - start).c_str(), nullptr, 0)));
+        list.push_back(
+            static_cast<HRESULT>(std::strtoul(all.substr(start, end - start).c_str(), nullptr, 0)));
         start = end + 1;
       }
     }
@@ -40,7 +41,8 @@ unsigned script_delay_ms() {
 
 // The runtime's own default of each Boolean setting, as the reference gives them.
 BOOL default_flag(const std::string& property) {
-  static const char* const kOff[] = {"IsPasswordAutosaveEnabled", "IsNonClientRegionSupportEnabled"};
+  static const char* const kOff[] = {"IsPasswordAutosaveEnabled",
+                                     "IsNonClientRegionSupportEnabled"};
   for (const char* off : kOff) {
     if (property == off) return FALSE;
   }
@@ -59,8 +61,8 @@ LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam,
       const bool alt = GetKeyState(VK_MENU) < 0;
       // The reference: a key with Ctrl or Alt held, or one that makes no character.
       if (!ctrl && !alt && MapVirtualKeyW(static_cast<UINT>(wparam), MAPVK_VK_TO_CHAR) != 0) break;
-      const auto kind = message == WM_KEYDOWN     ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN
-                        : message == WM_KEYUP     ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP
+      const auto kind = message == WM_KEYDOWN      ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN
+                        : message == WM_KEYUP      ? COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP
                         : message == WM_SYSKEYDOWN ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
                                                    : COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP;
       if (auto view = current_view(); view && view.get() == state) {
@@ -72,7 +74,8 @@ LRESULT CALLBACK view_window_procedure(HWND window, UINT message, WPARAM wparam,
       PAINTSTRUCT paint{};
       HDC context = BeginPaint(window, &paint);
       if (state != nullptr) {
-        HBRUSH brush = CreateSolidBrush(RGB(state->background.R, state->background.G, state->background.B));
+        HBRUSH brush =
+            CreateSolidBrush(RGB(state->background.R, state->background.G, state->background.B));
         FillRect(context, &paint.rcPaint, brush);
         DeleteObject(brush);
       }
@@ -95,9 +98,10 @@ HWND make_view_window(HWND parent, ViewState* state) {
     return RegisterClassW(&window_class);
   }();
   if (atom == 0 || parent == nullptr) return nullptr;
-  HWND window = CreateWindowExW(0, L"RecordingRuntimeView", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                                parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (window != nullptr) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  HWND window = CreateWindowExW(0, L"RecordingRuntimeView", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
+                                0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window != nullptr)
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   return window;
 }
 
@@ -134,14 +138,22 @@ HRESULT Settings::get_flag(const char* iface, const char* property, BOOL* value)
   if (HRESULT state = guard(property); FAILED(state)) return state;
   if (value == nullptr) return E_POINTER;
   *value = flag(property) ? TRUE : FALSE;
-  record("get", Fields().text("on", name()).text("interface", iface).text("property", property).boolean("value", *value));
+  record("get", Fields()
+                    .text("on", name())
+                    .text("interface", iface)
+                    .text("property", property)
+                    .boolean("value", *value));
   return S_OK;
 }
 
 HRESULT Settings::put_flag(const char* iface, const char* property, BOOL value) {
   if (HRESULT state = guard(property); FAILED(state)) return state;
   flags_[property] = value ? TRUE : FALSE;
-  record("put", Fields().text("on", name()).text("interface", iface).text("property", property).boolean("value", value));
+  record("put", Fields()
+                    .text("on", name())
+                    .text("interface", iface)
+                    .text("property", property)
+                    .boolean("value", value));
   return S_OK;
 }
 
@@ -159,7 +171,8 @@ HRESULT Settings::put_UserAgent(LPCWSTR agent) {
 
 // Frame ----------------------------------------------------------------------------------------
 
-Frame::Frame(std::shared_ptr<ViewState> state, std::string frame_label, std::wstring address, UINT32 id)
+Frame::Frame(std::shared_ptr<ViewState> state, std::string frame_label, std::wstring address,
+             UINT32 id)
     : Stub_ICoreWebView2Frame6("frame"),
       events(std::string()),
       label(std::move(frame_label)),
@@ -207,7 +220,8 @@ HRESULT Frame::get_FrameId(UINT32* id) {
 
 // WebView --------------------------------------------------------------------------------------
 
-WebView::WebView(std::shared_ptr<ViewState> state) : Stub_ICoreWebView2_27("view"), state_(std::move(state)) {
+WebView::WebView(std::shared_ptr<ViewState> state)
+    : Stub_ICoreWebView2_27("view"), state_(std::move(state)) {
   events_ = &state_->view_events;
   settings_ = make<Settings>(state_);
   state_->settings = settings_.get();
@@ -250,14 +264,18 @@ HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
   // The script is ready for new documents only once its completion is delivered, noticeably
   // later: a host that navigates before then loses the race.
   later(
-      [state = state_, id, held = std::make_shared<Held>(handler, "handler", "AddScriptToExecuteOnDocumentCreatedCompleted")] {
+      [state = state_, id,
+       held = std::make_shared<Held>(handler, "handler",
+                                     "AddScriptToExecuteOnDocumentCreatedCompleted")] {
         for (auto& entry : state->scripts) {
           if (entry.id == id) entry.ready = true;
         }
         record("script-ready", Fields().text("on", state->view_name).wide("id", id.c_str()));
         if (*held && !state->closed) {
-          held->as<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>()->Invoke(S_OK, id.c_str());
-          record("AddScriptToExecuteOnDocumentCreatedCompleted", Fields().text("on", state->view_name).wide("id", id.c_str()));
+          held->as<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>()->Invoke(
+              S_OK, id.c_str());
+          record("AddScriptToExecuteOnDocumentCreatedCompleted",
+                 Fields().text("on", state->view_name).wide("id", id.c_str()));
         }
         held->reset();
       },
@@ -269,16 +287,21 @@ HRESULT WebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
   if (HRESULT state = guard("RemoveScriptToExecuteOnDocumentCreated"); FAILED(state)) return state;
   record("RemoveScriptToExecuteOnDocumentCreated", Fields().text("on", name()).wide("id", id));
   auto& scripts = state_->scripts;
-  scripts.erase(std::remove_if(scripts.begin(), scripts.end(), [&](const auto& s) { return id && s.id == id; }),
+  scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
+                               [&](const auto& s) { return id && s.id == id; }),
                 scripts.end());
   return S_OK;
 }
 
-HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+HRESULT WebView::ExecuteScript(LPCWSTR script,
+                               ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   if (HRESULT state = guard("ExecuteScript"); FAILED(state)) return state;
-  record("ExecuteScript", Fields().text("on", name()).wide("script", script).boolean("handler", handler != nullptr));
-  later([state = state_, held = std::make_shared<Held>(handler, "handler", "ExecuteScriptCompleted")] {
-    if (*held && !state->closed) held->as<ICoreWebView2ExecuteScriptCompletedHandler>()->Invoke(S_OK, L"null");
+  record("ExecuteScript",
+         Fields().text("on", name()).wide("script", script).boolean("handler", handler != nullptr));
+  later([state = state_,
+         held = std::make_shared<Held>(handler, "handler", "ExecuteScriptCompleted")] {
+    if (*held && !state->closed)
+      held->as<ICoreWebView2ExecuteScriptCompletedHandler>()->Invoke(S_OK, L"null");
     held->reset();
   });
   return S_OK;
@@ -317,19 +340,25 @@ HRESULT WebView::PostWebMessageAsString(LPCWSTR text) {
   return S_OK;
 }
 
-HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri,
+                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   if (HRESULT state = guard("AddWebResourceRequestedFilter"); FAILED(state)) return state;
-  record("AddWebResourceRequestedFilter", Fields().text("on", name()).wide("uri", uri).integer("context", context));
+  record("AddWebResourceRequestedFilter",
+         Fields().text("on", name()).wide("uri", uri).integer("context", context));
   if (uri == nullptr) return E_INVALIDARG;
   state_->filters.emplace_back(uri, context);
   return S_OK;
 }
 
-HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri,
+                                                  COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   if (HRESULT state = guard("RemoveWebResourceRequestedFilter"); FAILED(state)) return state;
-  record("RemoveWebResourceRequestedFilter", Fields().text("on", name()).wide("uri", uri).integer("context", context));
+  record("RemoveWebResourceRequestedFilter",
+         Fields().text("on", name()).wide("uri", uri).integer("context", context));
   auto& filters = state_->filters;
-  const auto found = std::find_if(filters.begin(), filters.end(), [&](const auto& f) { return uri && f.first == uri && f.second == context; });
+  const auto found = std::find_if(filters.begin(), filters.end(), [&](const auto& f) {
+    return uri && f.first == uri && f.second == context;
+  });
   if (found == filters.end()) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
   filters.erase(found);
   return S_OK;
@@ -352,7 +381,8 @@ HRESULT WebView::get_DocumentTitle(LPWSTR* title) {
 
 HRESULT WebView::get_ContainsFullScreenElement(BOOL* contains) {
   if (HRESULT state = guard("get_ContainsFullScreenElement"); FAILED(state)) return state;
-  record("get_ContainsFullScreenElement", Fields().text("on", name()).boolean("value", state_->full_screen));
+  record("get_ContainsFullScreenElement",
+         Fields().text("on", name()).boolean("value", state_->full_screen));
   return give(state_->full_screen, contains);
 }
 
@@ -372,8 +402,9 @@ Controller::Controller(Ref<Environment> environment, HWND parent)
   const DWORD length = GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", variable, 32);
   if (length > 0 && length < 32) {
     const unsigned long argb = std::wcstoul(variable, nullptr, 16);
-    state_->background = COREWEBVIEW2_COLOR{static_cast<BYTE>(argb >> 24), static_cast<BYTE>(argb >> 16),
-                                            static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)};
+    state_->background =
+        COREWEBVIEW2_COLOR{static_cast<BYTE>(argb >> 24), static_cast<BYTE>(argb >> 16),
+                           static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)};
   }
   state_->child = make_view_window(parent, state_.get());
   last_view() = state_;
@@ -517,29 +548,34 @@ Environment::Environment(Held options, std::vector<Held> schemes)
 
 HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
-  record("CreateCoreWebView2Controller", Fields().text("on", name()).boolean("parent", IsWindow(parent) != FALSE));
+  record("CreateCoreWebView2Controller",
+         Fields().text("on", name()).boolean("parent", IsWindow(parent) != FALSE));
   if (handler == nullptr) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
   AddRef();
-  later([self = Ref<Environment>::adopt(this), parent,
-         held = std::make_shared<Held>(handler, "handler", "CreateCoreWebView2ControllerCompleted")] {
-    auto* completed = held->as<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>();
-    HRESULT failure = S_OK;
-    if (!controller_failures().empty()) {
-      failure = controller_failures().front();
-      controller_failures().pop_front();
-    }
-    if (FAILED(failure) || !IsWindow(parent)) {
-      if (SUCCEEDED(failure)) failure = E_ABORT;
-      record("controller-failed", Fields().text("on", self->name()).hresult("result", failure));
-      completed->Invoke(failure, nullptr);
-    } else {
-      auto controller = make<Controller>(self, parent);
-      record("controller-created", Fields().text("on", self->name()).text("controller", controller->name()).text("view", controller->state()->view_name));
-      completed->Invoke(S_OK, controller.get());
-    }
-    held->reset();
-  });
+  later(
+      [self = Ref<Environment>::adopt(this), parent,
+       held = std::make_shared<Held>(handler, "handler", "CreateCoreWebView2ControllerCompleted")] {
+        auto* completed = held->as<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>();
+        HRESULT failure = S_OK;
+        if (!controller_failures().empty()) {
+          failure = controller_failures().front();
+          controller_failures().pop_front();
+        }
+        if (FAILED(failure) || !IsWindow(parent)) {
+          if (SUCCEEDED(failure)) failure = E_ABORT;
+          record("controller-failed", Fields().text("on", self->name()).hresult("result", failure));
+          completed->Invoke(failure, nullptr);
+        } else {
+          auto controller = make<Controller>(self, parent);
+          record("controller-created", Fields()
+                                           .text("on", self->name())
+                                           .text("controller", controller->name())
+                                           .text("view", controller->state()->view_name));
+          completed->Invoke(S_OK, controller.get());
+        }
+        held->reset();
+      });
   return S_OK;
 }
 

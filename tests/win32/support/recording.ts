@@ -4,8 +4,8 @@
 // registers run here in V8 contexts of their own whose chrome.webview posts to the runtime and
 // receives what the host posts back.
 
-import { copyFileSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
 import vm from 'node:vm';
 import type { Launched } from '../../gui/support/desktop';
 import { requiredPath, waitFor } from '../../gui/support/desktop';
@@ -52,7 +52,17 @@ export class Recording {
   }
 
   static start(wine: Wine, exe: string, env: NodeJS.ProcessEnv = {}): Recording {
-    return new Recording(wine.start(exe, env));
+    const recording = new Recording(wine.start(exe, env));
+    // HORALIA_RECORDING_DUMP=folder keeps each run's record there, to read after a failure.
+    const dump = process.env.HORALIA_RECORDING_DUMP;
+    if (dump) {
+      void recording.program.exit.then(() => {
+        mkdirSync(dump, { recursive: true });
+        writeFileSync(join(dump, `${basename(dirname(exe))}.jsonl`), recording.program.stdout());
+        writeFileSync(join(dump, `${basename(dirname(exe))}.stderr`), recording.program.stderr());
+      });
+    }
+    return recording;
   }
 
   /** Everything recorded so far, in order. */
