@@ -8,6 +8,7 @@
 #include <wrl/client.h>
 
 #include "WebView2.h"
+#include "host/shell/win32/com_adopt.hpp"
 #include "host/shell/win32/com_callback.hpp"
 #include "host/shell/win32/webview2_options.hpp"
 #include "host/shell/win32/wide_text.hpp"
@@ -356,7 +357,7 @@ class WebView2Engine final : public Engine {
     const ServedResource served = client_->resource_requested(take_co_text(uri));
     ComPtr<IStream> body;
     if (!served.body.empty()) {
-      body.Attach(SHCreateMemStream(served.body.data(), static_cast<UINT>(served.body.size())));
+      body = adopt(SHCreateMemStream(served.body.data(), static_cast<UINT>(served.body.size())));
     }
     const std::wstring headers =
         served.content_type.empty() ? L"" : L"Content-Type: " + wide(served.content_type);
