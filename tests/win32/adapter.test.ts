@@ -6,7 +6,7 @@ import { extname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { requiredPath, startDesktop, waitFor, type Desktop } from '../gui/support/desktop';
 import { documentScripts, programFolder, Recording, runDocument, units, type Document, type Recorded } from './support/recording';
-import { startWine, type Wine } from './support/wine';
+import { startWine, windowTitled, type Wine } from './support/wine';
 
 const origin = 'horalia://localhost';
 const startPage = `${origin}/index.html`;
@@ -260,6 +260,20 @@ describe('a page life', () => {
     expect(await zoomAfter({ op: 'wheel-zoom', factor: 1.02 })).toEqual([1]);
   });
 
+  it('zooms with Ctrl+= and Ctrl+0 typed on the window, the keys reaching the view as a person types them', async () => {
+    const id = await windowTitled(desktop, 'Horalia', recording.program);
+    const typed = async (keys: string) =>
+      recording.during(async () => {
+        await desktop.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', keys]);
+        await pause(800);
+      });
+    const plus = await typed('ctrl+equal');
+    expect(plus).toContainEqual(expect.objectContaining({ event: 'accelerator-key', key: VK_OEM_PLUS, ctrl: true, kind: 0 }));
+    expect(plus.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value)).toEqual([1.1]);
+    const reset = await typed('ctrl+0');
+    expect(reset.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value)).toEqual([1]);
+  });
+
   it('tells the view about window moves, and hides it while the window is minimised', async () => {
     const moved = await recording.during(async () => {
       await recording.send({ op: 'window', x: 140, y: 90 });
@@ -279,20 +293,23 @@ describe('a page life', () => {
   });
 
   it("comes back from a javascript: address's document, also when that document stops the way back", async () => {
-    for (const stops of [0, 2]) {
-      await recording.send({ op: 'stop-navigations', count: stops });
-      await recording.send({ op: 'document' });
-      const replaced = await recording.next('document', (e) => e.why === 'replaced');
-      const replacing = runDocument(recording, documentScripts(recording, replaced), startPage);
-      // Its bridge announces itself in a document no navigation brought: the host goes back.
-      const back = await nextStartDocument(recording);
-      replacing.close();
-      page.close();
-      page = back.page;
-      expect(await page.call({ kind: 'command', command: 'greet', argsJson: JSON.stringify({ name: `${stops}` }) })).toMatchObject({ resolved: true });
+    try {
+      for (const stops of [0, 2]) {
+        await recording.send({ op: 'stop-navigations', count: stops });
+        await recording.send({ op: 'document' });
+        const replaced = await recording.next('document', (e) => e.why === 'replaced');
+        const replacing = runDocument(recording, documentScripts(recording, replaced), startPage);
+        // Its bridge announces itself in a document no navigation brought: the host goes back.
+        const back = await nextStartDocument(recording);
+        replacing.close();
+        page.close();
+        page = back.page;
+        expect(await page.call({ kind: 'command', command: 'greet', argsJson: JSON.stringify({ name: `${stops}` }) })).toMatchObject({ resolved: true });
+      }
+    } finally {
+      // Whatever happened, the navigations after these are not stopped.
+      await recording.send({ op: 'stop-navigations', count: 0 });
     }
-    // Whatever happened, the navigations after these are not stopped.
-    await recording.send({ op: 'stop-navigations', count: 0 });
     expect(recording.all('navigation-stopped')).toHaveLength(2);
   });
 
@@ -423,7 +440,7 @@ describe('an unresponsive renderer', () => {
       expect(recording.all('Close')).toEqual([]);
       expect(recording.program.stderr()).toBe('');
       // Still hung after some twenty seconds: a new engine.
-      for (let report = 0; report < 4 && recording.all('CreateCoreWebView2Controller').length < 2; report += 1) {
+      for (let report = 0; report < 8 && recording.all('Close').length === 0; report += 1) {
         await recording.send({ op: 'process-failed', kind: 'render-unresponsive' });
         await pause(3000);
       }
