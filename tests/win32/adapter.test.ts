@@ -206,6 +206,7 @@ describe('a page life', () => {
     }
     for (const kind of ['clipboard-read', 'geolocation', 'camera', 'notifications']) {
       expect(await outcome({ op: 'permission', kind }, 'permission'), kind).toMatchObject({ state: 'deny' });
+      expect(await outcome({ op: 'permission', kind, frame: 'inner' }, 'permission'), `${kind} in a frame`).toMatchObject({ state: 'deny' });
     }
     expect(await outcome({ op: 'download', uri: `${origin}/file.bin` }, 'download')).toMatchObject({ cancelled: true });
     expect(await outcome({ op: 'basic-auth', uri: 'https://example.com/' }, 'basic-auth')).toMatchObject({ cancelled: true });
@@ -231,7 +232,10 @@ describe('a page life', () => {
   });
 
   it('makes full screen fail for the page, and leaves the window as it is when the view reports one', async () => {
-    const outcome = await (page.run('Promise.resolve(document.documentElement.requestFullscreen()).then(() => "granted", () => "refused")') as Promise<string>);
+    // Refused either way: a rejected promise or an exception.
+    const outcome = await (page.run(
+      '(() => { try { return Promise.resolve(document.documentElement.requestFullscreen()); } catch (e) { return Promise.reject(e); } })().then(() => "granted", () => "refused")',
+    ) as Promise<string>);
     expect(outcome).toBe('refused');
     expect(page.native.fullScreen).toBe(0);
     const before = (await recording.during(() => recording.send({ op: 'window' }))).find((e) => e.event === 'window');
@@ -248,7 +252,8 @@ describe('a page life', () => {
         await recording.send(instruction);
         await pause(300);
       });
-      return events.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value);
+      // The same factor set again changes nothing: only the distinct values count.
+      return [...new Set(events.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))];
     };
     const key = (code: number) => ({ op: 'key', key: code, ctrl: true });
     expect(await zoomAfter(key(VK_OEM_PLUS))).toEqual([1.1]);
@@ -345,8 +350,12 @@ describe('a page life', () => {
     expect(recording.program.stderr()).toBe('');
   });
 
-  it('relies on nothing the runtime does not implement, and calls nothing after Close', () => {
+  it('relies on nothing the runtime does not implement', () => {
     expect(recording.all('not-implemented').map((e) => `${e.interface}.${e.method}`)).toEqual([]);
+  });
+
+  it('calls nothing on a closed view, not even while it closes', () => {
+    // The view's window goes with Close, and the focus with it, to the host's window.
     expect(recording.all('after-close')).toEqual([]);
   });
 

@@ -114,6 +114,11 @@ bool post(const std::shared_ptr<ViewState>& state, const Json& json, std::int64_
     text = wide_of(json, "text");
     message_json = to_wide(quote_wide(text->c_str()));
   }
+  if (state->settings != nullptr && !state->settings->flag("IsWebMessageEnabled")) {
+    // The reference: with web messages off, nothing the page posts arrives.
+    record("message-dropped", Fields().text("on", state->view_name));
+    return true;
+  }
   auto args = make<WebMessageArgs>(source, message_json, text);
   state->message = id;
   if (frame != nullptr) {
