@@ -16,6 +16,33 @@ std::string page_channel_script(std::string_view bridge_script_text) {
   // gets no bridge: the host refuses whatever a frame posts.
   return std::string(R"js((() => {
   "use strict";
+  // What the runtime would do for any page, frames included, and the window never: print (its
+  // print preview, with a file dialog behind Save as PDF) and full screen. Both become
+  // refusals the page cannot undo.
+  const fix = (target, name, value) => {
+    if (target && name in target) {
+      Object.defineProperty(target, name, { value, writable: false, configurable: false });
+    }
+  };
+  fix(window, "print", function print() {});
+  if (typeof Window === "function" && Object.prototype.hasOwnProperty.call(Window.prototype, "print")) {
+    fix(Window.prototype, "print", function print() {});
+  }
+  const NotAllowed = TypeError;
+  const reject = Promise.reject.bind(Promise);
+  const noFullScreen = function requestFullscreen() {
+    return reject(new NotAllowed("full screen is not allowed"));
+  };
+  if (typeof Element === "function") {
+    for (const name of ["requestFullscreen", "webkitRequestFullscreen", "webkitRequestFullScreen"]) {
+      fix(Element.prototype, name, noFullScreen);
+    }
+  }
+  if (typeof HTMLVideoElement === "function") {
+    for (const name of ["webkitEnterFullscreen", "webkitEnterFullScreen"]) {
+      fix(HTMLVideoElement.prototype, name, noFullScreen);
+    }
+  }
   if (window !== window.top) return;
   const webview = window.chrome && window.chrome.webview;
   if (!webview) return;

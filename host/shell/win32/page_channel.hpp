@@ -10,10 +10,11 @@
 
 namespace horalia::shell::win32 {
 
-// The document script: in the top frame only, a handler whose postMessage(text) posts
-// "<call number> <text>" and returns a promise of the reply text, which the shared bridge script
-// (`bridge_script_text`) takes as its transport before any page script runs; the handler is gone
-// from the page's global scope once the bridge object holds it.
+// The document script. In every frame, window.print does nothing and requestFullscreen (with
+// its prefixed forms) rejects, for good. In the top frame only, a handler whose postMessage(text)
+// posts "<call number> <text>" and returns a promise of the reply text, which the shared bridge
+// script (`bridge_script_text`) takes as its transport before any page script runs; the handler
+// is gone from the page's global scope once the bridge object holds it.
 std::string page_channel_script(std::string_view bridge_script_text);
 
 struct PostedCall {
