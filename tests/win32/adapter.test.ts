@@ -463,6 +463,28 @@ describe('an unresponsive renderer', () => {
   });
 });
 
+describe('an engine that cannot be made again', () => {
+  it('gives way to a message that says so, in one line, and the process stays', async () => {
+    const recording = start({ RECORDING_RUNTIME_SCRIPT_DELAY_MS: '0' });
+    try {
+      await nextStartDocument(recording);
+      // The runtime's process ends, and neither the new view nor its second attempt can be made.
+      await recording.send({ op: 'fail-controller', result: E_FAIL });
+      await recording.send({ op: 'fail-controller', result: E_FAIL });
+      await recording.send({ op: 'process-failed', kind: 'browser-exited' });
+      const line = await waitFor('the one line', () => (recording.program.stderr().includes('\n') ? recording.program.stderr() : undefined));
+      expect(line.trimEnd().split('\n')).toHaveLength(1);
+      expect(line).not.toMatch(/ended 1 times/);
+      expect(line).toMatch(/could not be made/);
+      expect(recording.all('controller-failed')).toHaveLength(2);
+      await pause(500);
+      expect(recording.program.proc.exitCode).toBeNull();
+    } finally {
+      await recording.program.kill();
+    }
+  });
+});
+
 describe("a renderer that keeps ending", () => {
   it('reloads the start page after each end, and after three within a minute gives way to a message', async () => {
     const recording = start({ RECORDING_RUNTIME_SCRIPT_DELAY_MS: '0' });
