@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include <shlwapi.h>
@@ -58,6 +60,28 @@ std::wstring background_variable(std::uint32_t rgb, bool transparent) {
   std::swprintf(text, std::size(text), L"%02X%06X", transparent ? 0u : 0xFFu,
                 static_cast<unsigned>(rgb & 0xFFFFFF));
   return text;
+}
+
+// Work for the thread's message loop, after the call in progress has returned: a thread timer,
+// as the adapter has no window of its own.
+std::map<UINT_PTR, std::function<void()>>& later_work() {
+  static std::map<UINT_PTR, std::function<void()>> work;
+  return work;
+}
+
+void CALLBACK run_due(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto due = later_work().extract(id);
+  if (!due.empty()) due.mapped()();
+}
+
+void run_later(std::function<void()> work) {
+  const UINT_PTR id = SetTimer(nullptr, 0, 0, run_due);
+  if (id == 0) {
+    work();
+    return;
+  }
+  later_work()[id] = std::move(work);
 }
 
 // Right after an update of the runtime, for one; the reference asks for no new attempt then.
@@ -123,10 +147,12 @@ class WebView2Engine final : public Engine {
 
   void close() override {
     *alive_ = false;
-    if (controller_) controller_->Close();
+    // Taken out first: closing moves the focus to the window, whose handler would ask a view
+    // that is already closing to take it back.
+    const ComPtr<ICoreWebView2Controller> controller = std::move(controller_);
     view_.Reset();
-    controller_.Reset();
     environment_.Reset();
+    if (controller) controller->Close();
   }
 
  private:
@@ -229,7 +255,11 @@ class WebView2Engine final : public Engine {
                              hresult_text(outcome) + ")");
       return;
     }
-    client_->engine_ready();
+    // The script is ready once its completion handler has returned, so the first navigation
+    // comes from the loop after it.
+    run_later([this, alive = alive_] {
+      if (*alive) client_->engine_ready();
+    });
   }
 
   void configure() {
