@@ -228,6 +228,7 @@ describe('a page life', () => {
     frame.close();
     await recording.send({ op: 'key', key: 0x50, ctrl: true });
     expect(recording.all('print-preview')).toEqual([]);
+    expect(recording.all('put', (e) => e.property === 'AreBrowserAcceleratorKeysEnabled').at(-1)?.value).toBe(false);
     expect(await page.call({ kind: 'command', command: 'greet', argsJson: JSON.stringify({ name: 'B' }) })).toMatchObject({ resolved: true });
   });
 
@@ -298,6 +299,7 @@ describe('a page life', () => {
   });
 
   it("comes back from a javascript: address's document, also when that document stops the way back", async () => {
+    const before = await recording.census();
     try {
       for (const stops of [0, 2]) {
         await recording.send({ op: 'stop-navigations', count: stops });
@@ -316,6 +318,11 @@ describe('a page life', () => {
       await recording.send({ op: 'stop-navigations', count: 0 });
     }
     expect(recording.all('navigation-stopped')).toHaveLength(2);
+    // Each page load the host caused left nothing more alive or held than before it.
+    await pause(300);
+    const after = await recording.census();
+    expect(after.alive.map((o) => o.name).sort()).toEqual(before.alive.map((o) => o.name).sort());
+    expect(after.held.length).toBe(before.held.length);
   });
 
   it('lets go of what each page load used: no stream or handler is left with the adapter', async () => {
