@@ -248,11 +248,9 @@ describe('a page life', () => {
   });
 
   it('zooms in the shared steps with Ctrl+plus, Ctrl+minus and Ctrl+0, and snaps the wheel to them', async () => {
+    const zoomed = (events: Recorded[]) => events.some((e) => e.event === 'put_ZoomFactor');
     const zoomAfter = async (instruction: Record<string, unknown>) => {
-      const events = await recording.during(async () => {
-        await recording.send(instruction);
-        await pause(300);
-      });
+      const events = await recording.during(() => recording.send(instruction), zoomed);
       // The same factor set again changes nothing: only the distinct values count.
       return [...new Set(events.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))];
     };
@@ -268,34 +266,29 @@ describe('a page life', () => {
 
   it('zooms with Ctrl+= and Ctrl+0 typed on the window, the keys reaching the view as a person types them', async () => {
     const id = await windowTitled(desktop, 'Horalia', recording.program);
-    const typed = async (keys: string) =>
-      recording.during(async () => {
-        await desktop.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', keys]);
-        await pause(800);
-      });
+    const typed = (keys: string) =>
+      recording.during(
+        () => desktop.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', keys]),
+        (events) => events.some((e) => e.event === 'put_ZoomFactor'),
+      );
     const plus = await typed('ctrl+equal');
     expect(plus).toContainEqual(expect.objectContaining({ event: 'accelerator-key', key: VK_OEM_PLUS, ctrl: true, kind: 0 }));
-    expect(plus.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value)).toEqual([1.1]);
+    expect([...new Set(plus.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))]).toEqual([1.1]);
     const reset = await typed('ctrl+0');
-    expect(reset.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value)).toEqual([1]);
+    expect([...new Set(reset.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))]).toEqual([1]);
   });
 
   it('tells the view about window moves, and hides it while the window is minimised', async () => {
-    const moved = await recording.during(async () => {
-      await recording.send({ op: 'window', x: 140, y: 90 });
-      await pause(500);
-    });
+    const moved = await recording.during(
+      () => recording.send({ op: 'window', x: 140, y: 90 }),
+      (events) => events.some((e) => e.event === 'NotifyParentWindowPositionChanged'),
+    );
     expect(moved.map((e) => e.event)).toContain('NotifyParentWindowPositionChanged');
-    const minimised = await recording.during(async () => {
-      await recording.send({ op: 'window', show: 'minimize' });
-      await pause(500);
-    });
-    expect(minimised.filter((e) => e.event === 'put_IsVisible').at(-1)).toMatchObject({ value: false });
-    const restored = await recording.during(async () => {
-      await recording.send({ op: 'window', show: 'restore' });
-      await pause(500);
-    });
-    expect(restored.filter((e) => e.event === 'put_IsVisible').at(-1)).toMatchObject({ value: true });
+    const visibility = (events: Recorded[]) => events.filter((e) => e.event === 'put_IsVisible').at(-1);
+    const minimised = await recording.during(() => recording.send({ op: 'window', show: 'minimize' }), (events) => visibility(events) !== undefined);
+    expect(visibility(minimised)).toMatchObject({ value: false });
+    const restored = await recording.during(() => recording.send({ op: 'window', show: 'restore' }), (events) => visibility(events)?.value === true);
+    expect(visibility(restored)).toMatchObject({ value: true });
   });
 
   it("comes back from a javascript: address's document, also when that document stops the way back", async () => {
