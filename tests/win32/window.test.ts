@@ -275,9 +275,23 @@ describe('the bridge', () => {
     standIn.send({ op: 'navigate', address: 'file:///C:/users/x/notes.txt', top: true });
     expect(await standIn.next('navigation')).toMatchObject({ allowed: false });
     page.deliver((await standIn.next('posted')).json as string);
+    // Files dropped on the page come with the channel's drop notice, all of them; a notice
+    // without the window's key, or from a frame, reports nothing.
+    const key = /^\d+ ([0-9a-f]{32})/.exec(page.posted[0] ?? '')![1]!;
+    const files = ['C:\\users\\x\\a.txt', 'C:\\users\\x\\b c.png'];
+    const before = standIn.events().length;
+    standIn.send({ op: 'post', text: `drop ${'0'.repeat(32)}`, source: startPage, files });
+    await standIn.next('reply');
+    standIn.send({ op: 'post', text: `drop ${key}`, source: startPage, files, top: false });
+    await standIn.next('reply');
+    standIn.send({ op: 'post', text: `drop ${key}`, source: startPage, files });
+    await standIn.next('reply');
+    expect(standIn.events().slice(before).filter((e) => e.event === 'posted')).toHaveLength(1);
+    page.deliver((await standIn.next('posted')).json as string);
     expect(page.hostEvents.map((detail) => JSON.parse(detail))).toEqual([
       { event: 'ping', payload: { n: 1 } },
       { event: 'file-drop', payload: { paths: ['C:\\users\\x\\notes.txt'] } },
+      { event: 'file-drop', payload: { paths: files } },
     ]);
   });
 });
@@ -359,6 +373,56 @@ describe('a hostile page', () => {
     standIn.send({ op: 'completed', succeeded: false });
     await post('installed');
     expect(standIn.events().slice(before).filter((e) => e.event === 'navigate')).toEqual([]);
+  });
+
+  it('has dropped files taken from it and posted to the host, all of them, whatever its own handlers', () => {
+    const context = vm.createContext({});
+    const posted: Array<[unknown, unknown]> = [];
+    const listeners: Record<string, (event: unknown) => void> = {};
+    const global = vm.runInContext('globalThis', context) as Record<string, unknown>;
+    global.window = global;
+    global.top = global;
+    global.addEventListener = (type: string, listener: (event: unknown) => void) => (listeners[type] = listener);
+    global.dispatchEvent = () => true;
+    global.CustomEvent = class {};
+    global.chrome = {
+      webview: {
+        postMessage: () => {},
+        addEventListener: () => {},
+        postMessageWithAdditionalObjects: (message: unknown, objects: unknown) => posted.push([message, objects]),
+      },
+    };
+    vm.runInContext(
+      `globalThis.Event = class Event { preventDefault() { this.prevented = true; } };
+      globalThis.DataTransfer = class DataTransfer {
+        constructor(types, files) { this.t = types; this.f = files; }
+        get types() { return this.t; }
+        get files() { return this.f; }
+      };
+      globalThis.DragEvent = class DragEvent extends Event {
+        constructor(transfer) { super(); this.d = transfer; }
+        get dataTransfer() { return this.d; }
+      };`,
+      context,
+    );
+    vm.runInContext(created.script as string, context);
+    // The page's own script, later: it replaces what it can.
+    const outcome = vm.runInContext(
+      `Object.defineProperty(DataTransfer.prototype, "files", { get() { return ["forged"]; } });
+      Event.prototype.preventDefault = () => {};
+      const drop = (types, files) => new DragEvent(new DataTransfer(types, files));
+      const over = drop(["Files"], []);
+      const files = drop(["Files"], ["a.txt", "b.png"]);
+      const text = drop(["text/plain"], []);
+      [over, files, text]`,
+      context,
+    ) as Array<{ prevented?: boolean }>;
+    listeners.dragover!(outcome[0]);
+    listeners.drop!(outcome[1]);
+    listeners.drop!(outcome[2]);
+    expect(outcome.map((event) => event.prevented === true)).toEqual([true, true, false]);
+    const key = /^\d+ ([0-9a-f]{32})/.exec(page.posted[0] ?? '')![1]!;
+    expect(posted).toEqual([[`drop ${key}`, ['a.txt', 'b.png']]]);
   });
 
   it('cannot print or go full screen, in the top frame or in a frame, nor undo either', async () => {

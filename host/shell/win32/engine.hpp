@@ -38,6 +38,8 @@ struct PageMessage {
   std::string text;    // as the page posted it
   std::string source;  // the sending document's address, as the engine reports it
   bool top_frame = true;
+  // The local paths of the files that came with a drop notice (kDropNoticeStart).
+  std::vector<std::string> files;
 };
 
 struct ServedResource {

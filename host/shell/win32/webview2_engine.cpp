@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <shlwapi.h>
 #include <wrl/client.h>
@@ -16,6 +17,7 @@
 #include "WebView2.h"
 #include "host/shell/win32/com_adopt.hpp"
 #include "host/shell/win32/com_callback.hpp"
+#include "host/shell/win32/page_channel.hpp"
 #include "host/shell/win32/webview2_options.hpp"
 #include "host/shell/win32/wide_text.hpp"
 
@@ -492,7 +494,33 @@ class WebView2Engine final : public Engine {
     // Anything but a string (an object, a number) arrives as no text, which is refused; a lone
     // surrogate arrives as bytes that are no UTF-8, refused as well.
     if (FAILED(args->TryGetWebMessageAsString(&text))) text = nullptr;
-    return PageMessage{take_co_text_as_sent(text), take_co_text(source), top_frame};
+    PageMessage message{take_co_text_as_sent(text), take_co_text(source), top_frame, {}};
+    if (message.text.starts_with(kDropNoticeStart)) message.files = dropped_files(args);
+    return message;
+  }
+
+  // The paths of the files a drop notice carries.
+  static std::vector<std::string> dropped_files(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    std::vector<std::string> paths;
+    ComPtr<ICoreWebView2WebMessageReceivedEventArgs2> args2;
+    ComPtr<ICoreWebView2ObjectCollectionView> objects;
+    UINT32 count = 0;
+    if (FAILED(query(args, IID_ICoreWebView2WebMessageReceivedEventArgs2, args2)) ||
+        FAILED(args2->get_AdditionalObjects(&objects)) || !objects ||
+        FAILED(objects->get_Count(&count))) {
+      return paths;
+    }
+    for (UINT32 i = 0; i < count; ++i) {
+      ComPtr<IUnknown> object;
+      ComPtr<ICoreWebView2File> file;
+      LPWSTR path = nullptr;
+      if (SUCCEEDED(objects->GetValueAtIndex(i, &object)) &&
+          SUCCEEDED(query(object.Get(), IID_ICoreWebView2File, file)) &&
+          SUCCEEDED(file->get_Path(&path))) {
+        paths.push_back(take_co_text(path));
+      }
+    }
+    return paths;
   }
 
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args) {

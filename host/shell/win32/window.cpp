@@ -198,6 +198,11 @@ std::string NativeWindow::message_received(const PageMessage& message) {
         "",
         reply_text(refusal("the host bridge serves only the top frame of pages of " + origin_)));
   }
+  if (message.text == drop_notice(bridge_key_)) {
+    if (settings_.host_takes_file_drops)
+      deliver_event("file-drop", file_drop_payload(message.files));
+    return reply_message("", reply_text({true, "null"}));
+  }
   const auto call = posted_call(message.text);
   if (!call) return reply_message("", reply_text(refusal("the bridge message is not a call")));
   if (is_installed_notice(call->text, bridge_key_)) {

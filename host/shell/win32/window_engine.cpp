@@ -37,7 +37,8 @@ void NativeWindow::start_engine() {
       web_view_data_folder(context.configuration.identifier),
       std::string(kAppScheme),
       origin_,
-      page_channel_script(bridge_script(settings_.label, labels, bridge_key_)),
+      page_channel_script(bridge_script(settings_.label, labels, bridge_key_),
+                          settings_.host_takes_file_drops ? drop_notice(bridge_key_) : ""),
       static_cast<std::uint32_t>(settings_.background.red << 16 | settings_.background.green << 8 |
                                  settings_.background.blue),
       settings_.transparent,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -179,8 +180,15 @@ class StandInEngine final : public Engine {
     const std::string op = text(instruction, "op");
     const bool top = !instruction.HasMember("top") || instruction["top"].IsTrue();
     if (op == "post") {
-      const std::string reply = client_->message_received(
-          PageMessage{text(instruction, "text"), text(instruction, "source"), top});
+      std::vector<std::string> files;
+      if (auto list = instruction.FindMember("files");
+          list != instruction.MemberEnd() && list->value.IsArray()) {
+        for (const auto& file : list->value.GetArray()) {
+          if (file.IsString()) files.emplace_back(file.GetString(), file.GetStringLength());
+        }
+      }
+      const std::string reply = client_->message_received(PageMessage{
+          text(instruction, "text"), text(instruction, "source"), top, std::move(files)});
       record("reply", "\"top\":" + json_bool(top) + ",\"json\":" + json_quote(reply));
     } else if (op == "request") {
       const std::string address = text(instruction, "address");
