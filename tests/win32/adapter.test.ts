@@ -174,6 +174,11 @@ describe('a page life', () => {
     expect(foreign).toMatchObject({ reply: number, answer: { resolved: false } });
     const cut = await postRaw(recording, `${(number += 1)} ${key}${message.length}:${message.slice(0, -4)}`, startPage);
     expect(cut).toMatchObject({ reply: number, answer: { resolved: false } });
+    // Anything but a string (an object here) is no call.
+    const id = await recording.send({ op: 'post', json: JSON.stringify({ kind: 'command', command: 'greet' }), source: startPage });
+    const objectReply = JSON.parse(recording.all('PostWebMessageAsJson', (e) => e.during === id)[0]!.json as string) as { reply: unknown; text: string };
+    expect(objectReply.reply).toBeNull();
+    expect(JSON.parse(objectReply.text)).toMatchObject({ resolved: false });
     // And the page's own call still goes through.
     const whole = await postRaw(recording, `${(number += 1)} ${key}${message.length}:${message}`, startPage);
     expect(whole).toMatchObject({ reply: number, answer: { resolved: true } });
