@@ -1,6 +1,7 @@
 #include "host/shell/zoom_steps.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace horalia::shell {
@@ -29,6 +30,16 @@ double next_zoom_level(double current, int steps) {
   for (int i = 0; i < steps; ++i) level = one_step(level, true);
   for (int i = 0; i > steps; --i) level = one_step(level, false);
   return level;
+}
+
+bool is_zoom_level(double level) {
+  return std::any_of(std::begin(kZoomLevels), std::end(kZoomLevels),
+                     [level](double step) { return std::abs(step - level) < kSameLevel; });
+}
+
+double snapped_zoom_level(double level, double last) {
+  if (is_zoom_level(level)) return level;
+  return next_zoom_level(last, level > last ? 1 : -1);
 }
 
 }  // namespace horalia::shell

@@ -12,4 +12,12 @@ inline constexpr double kDefaultZoomLevel = 1.0;
 // between two steps moves to the nearer step in that direction. Stays within 50%..300%.
 double next_zoom_level(double current, int steps);
 
+// Whether `level` is one of the levels, as an engine hands it back (a hair off is the level).
+bool is_zoom_level(double level);
+
+// Where a zoom the engine made in steps of its own (Ctrl+wheel) lands on these: `level` itself
+// when it is one of them, else the next level from `last`, the level set before, in the
+// direction the engine went.
+double snapped_zoom_level(double level, double last);
+
 }  // namespace horalia::shell

@@ -21,14 +21,22 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include Win\COM.nsh
+!include Win\Propkey.nsh
 
 !define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 !define UNINSTALL_KEY "${UNINSTALL_LIST}\${HORALIA_APP_ID}"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\${HORALIA_TITLE}.lnk"
-; The runtime's client id; it records its version as "pv" under this key,
-; machine-wide in the 32-bit part of the registry, or per user.
-!define RUNTIME_CLIENT "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+; Where the runtime records its version, as "pv" under its client id:
+; machine-wide in the 32-bit part of the registry, or per user. The loader
+; takes the runtime first and, without one, a Beta, Dev or Canary channel of
+; Edge, which record theirs under their own ids in the same places.
+!define RUNTIME_CLIENTS "Microsoft\EdgeUpdate\Clients"
+!define RUNTIME_ID "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+!define EDGE_BETA_ID "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}"
+!define EDGE_DEV_ID "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}"
+!define EDGE_CANARY_ID "{65C35B14-6C1D-4122-AC46-7148CC9D6497}"
 !define RUNTIME_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 ; The exit status of a setup that stopped because the runtime is missing, so a
 ; scripted install can tell it from a cancel (1) or another failure (2).
@@ -65,19 +73,59 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${HORALIA_COPYRIGHT}"
 
 !insertmacro MUI_LANGUAGE "English"
 
-; Sets $0 to 1 when a usable runtime version is registered, else to 0. A
-; missing, empty or 0.0.0.0 "pv" means the runtime is not installed.
-Function HasWebViewRuntime
-  SetRegView 64
-  ReadRegStr $1 HKLM "SOFTWARE\WOW6432Node\${RUNTIME_CLIENT}" "pv"
-  ReadRegStr $2 HKCU "Software\${RUNTIME_CLIENT}" "pv"
-  StrCpy $0 0
+; Sets $0 to 1 when client `id` has a usable version registered; leaves it
+; alone otherwise. A missing, empty or 0.0.0.0 "pv" means not installed.
+!macro CheckRuntimeClient id
+  ReadRegStr $1 HKLM "SOFTWARE\WOW6432Node\${RUNTIME_CLIENTS}\${id}" "pv"
+  ReadRegStr $2 HKCU "Software\${RUNTIME_CLIENTS}\${id}" "pv"
   ${If} $1 != ""
   ${AndIf} $1 != "0.0.0.0"
     StrCpy $0 1
   ${ElseIf} $2 != ""
   ${AndIf} $2 != "0.0.0.0"
     StrCpy $0 1
+  ${EndIf}
+!macroend
+
+; Sets $0 to 1 when the loader would find a runtime, else to 0.
+Function HasWebViewRuntime
+  SetRegView 64
+  StrCpy $0 0
+  !insertmacro CheckRuntimeClient "${RUNTIME_ID}"
+  !insertmacro CheckRuntimeClient "${EDGE_BETA_ID}"
+  !insertmacro CheckRuntimeClient "${EDGE_DEV_ID}"
+  !insertmacro CheckRuntimeClient "${EDGE_CANARY_ID}"
+FunctionEnd
+
+; Gives the Start-menu shortcut the application identifier that the program
+; sets on itself, so that the taskbar takes its windows, its pinned button and
+; the shortcut for one program. Nothing is lost if the shell refuses: the
+; shortcut works as it is.
+Function SetShortcutAppId
+  !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r0 ""
+  ${If} $0 P<> 0
+    ${IUnknown::QueryInterface} $0 '("${IID_IPersistFile}",.r1)'
+    ${IUnknown::QueryInterface} $0 '("${IID_IPropertyStore}",.r2)'
+    ${If} $1 P<> 0
+    ${AndIf} $2 P<> 0
+      ${IPersistFile::Load} $1 '("${SHORTCUT}",${STGM_READWRITE}).r3'
+      ${If} $3 = 0
+        System::Call '*${SYSSTRUCT_PROPERTYKEY}(${PKEY_AppUserModel_ID})p.r4'
+        System::Call '*(&w64 "${HORALIA_APP_ID}")p.r5'
+        System::Call '*(&i2 ${VT_LPWSTR},&i6,p r5,&i8)p.r6'
+        ${IPropertyStore::SetValue} $2 '($4,$6).r3'
+        ${If} $3 = 0
+          ${IPropertyStore::Commit} $2 '().r3'
+          ${IPersistFile::Save} $1 '("${SHORTCUT}",1)'
+        ${EndIf}
+        System::Free $4
+        System::Free $5
+        System::Free $6
+      ${EndIf}
+    ${EndIf}
+    !insertmacro ComHlpr_SafeRelease $2
+    !insertmacro ComHlpr_SafeRelease $1
+    ${IUnknown::Release} $0 ""
   ${EndIf}
 FunctionEnd
 
@@ -106,6 +154,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${HORALIA_EXE_NAME}" "" "$INSTDIR\${HORALIA_EXE_NAME}" 0
+  Call SetShortcutAppId
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${HORALIA_TITLE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${HORALIA_VERSION}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The setup's check for the web-view runtime, silent: which registered runtime
-# versions let it install, and that without one it installs nothing and ends
+# versions (the runtime's, or a Beta, Dev or Canary channel of Edge) let it
+# install, and that without one it installs nothing and ends
 # with status 3 unless /SKIPRUNTIMECHECK is given; and that removing it leaves
 # another program's folder and uninstall entry alone.
 # usage: check_runtime_check.sh <prefix> <setup.exe>
@@ -8,14 +9,30 @@ WINEPREFIX="$1"
 . "$(dirname "$0")/wine_support.sh"
 setup="$2"
 
-client='Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
-machine_key="HKLM\\SOFTWARE\\WOW6432Node\\$client"
-user_key="HKCU\\Software\\$client"
+clients='Microsoft\EdgeUpdate\Clients'
+# The runtime's client id, and those of the Edge channels the loader takes
+# when no runtime is installed.
+declare -A channel_ids=(
+  [runtime]='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+  [beta]='{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}'
+  [dev]='{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}'
+  [canary]='{65C35B14-6C1D-4122-AC46-7148CC9D6497}'
+)
+key_of() { # <machine|user> <channel>
+  case "$1" in
+    machine) echo "HKLM\\SOFTWARE\\WOW6432Node\\$clients\\${channel_ids[$2]}" ;;
+    user) echo "HKCU\\Software\\$clients\\${channel_ids[$2]}" ;;
+  esac
+}
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\com.velmora.timestamp'
 install_dir="$(win_env LOCALAPPDATA)\\Programs\\Horalia"
 install_path="$(unix_path "$install_dir")"
 
-for key in "$machine_key" "$user_key"; do
+all_keys=()
+for channel in "${!channel_ids[@]}"; do
+  all_keys+=("$(key_of machine "$channel")" "$(key_of user "$channel")")
+done
+for key in "${all_keys[@]}"; do
   ! reg_key_exists "$key" || fail "the prefix already has $key"
 done
 
@@ -28,19 +45,20 @@ had_list=no
 ! reg_key_exists "$list_key" || had_list=yes
 had_programs=no
 [ ! -d "${install_path%/*}" ] || had_programs=yes
-trap 'status=$?; [ "$status" -eq 0 ] || { remove_leftovers; rm -rf "$other_path"; win reg delete "$other_key" /f; win reg delete "$machine_key" /f; win reg delete "$user_key" /f; } >/dev/null 2>&1; exit "$status"' EXIT
+trap 'status=$?; [ "$status" -eq 0 ] || { remove_leftovers; rm -rf "$other_path"; win reg delete "$other_key" /f; for key in "${all_keys[@]}"; do win reg delete "$key" /f; done; } >/dev/null 2>&1; exit "$status"' EXIT
 mkdir -p "$other_path"
 echo other >"$other_path/other.exe"
 win reg add "$other_key" /v DisplayName /t REG_SZ /d Other /f >/dev/null
 
-# where the runtime is registered | its "pv" | setup options | status | installs
+# where it is registered (machine or user, and which channel: the runtime if
+# none is named) | its "pv" | setup options | status | installs
 while IFS='|' read -r where version options want_status want_installed; do
   case_name="runtime in '$where' with pv '$version', options '$options'"
-  case "$where" in
-    machine) key="$machine_key" ;;
-    user) key="$user_key" ;;
-    none) key= ;;
-  esac
+  scope=${where%%:*}
+  channel=runtime
+  [ "$scope" = "$where" ] || channel=${where#*:}
+  key=
+  [ "$scope" = none ] || key=$(key_of "$scope" "$channel")
   [ -z "$key" ] || win reg add "$key" /v pv /t REG_SZ /d "$version" /f >/dev/null ||
     fail "$case_name: could not register the runtime"
 
@@ -71,6 +89,9 @@ user|0.0.0.0||3|no
 user|||3|no
 machine|0.0.0.0||3|no
 machine|0.0.0.0|/SKIPRUNTIMECHECK|0|yes
+machine:beta|131.0.2903.51||0|yes
+user:canary|133.0.3001.0||0|yes
+machine:dev|0.0.0.0||3|no
 CASES
 
 [ -f "$other_path/other.exe" ] || fail "removing Horalia removed another program's files"

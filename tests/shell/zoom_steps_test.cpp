@@ -48,5 +48,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Step{5.0, -1, 2.5}, Step{0.1, 1, 0.67}),
     case_name);
 
+TEST(ZoomSnap, TheEnginesOwnLevelsLandOnTheNextLevelInTheirDirection) {
+  struct Case {
+    double level;  // as the engine set it
+    double last;   // the level set before
+    double snapped;
+  };
+  const Case cases[] = {
+      {1.1, 1.0, 1.1},              // one of the levels: kept
+      {1.1000001, 1.0, 1.1000001},  // a hair off one: kept as it is
+      {2.0 / 3.0, 0.75, 0.67},      // the engine's two thirds, down from 0.75
+      {1.05, 1.0, 1.1},             // between two levels, up
+      {0.95, 1.0, 0.9},             // and down
+      {4.0, 3.0, 3.0},              // beyond the range: its end
+      {5.0, 3.0, 3.0},              //
+      {1.0 / 3.0, 0.5, 0.5},        // below it
+      {0.25, 0.5, 0.5},             //
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(snapped_zoom_level(c.level, c.last), c.snapped)
+        << c.level << " from " << c.last;
+    EXPECT_TRUE(is_zoom_level(snapped_zoom_level(c.level, c.last))) << c.level;
+  }
+  EXPECT_FALSE(is_zoom_level(2.0 / 3.0));
+  EXPECT_FALSE(is_zoom_level(4.0));
+}
+
 }  // namespace
 }  // namespace horalia::shell

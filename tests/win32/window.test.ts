@@ -4,6 +4,7 @@
 import { execFile } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { extname, join } from 'node:path';
+import vm from 'node:vm';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { geometry, requiredPath, startDesktop, textProperty, waitFor, windowStates, type Desktop } from '../gui/support/desktop';
 import { runDocumentScript, StandIn, type Page } from './support/standIn';
@@ -93,6 +94,90 @@ describe('the window', () => {
         JSON.stringify(await innerSize()) === JSON.stringify(client) ? true : undefined,
       );
       await standIn.next('bounds', (e) => e.width === client.width && e.height === client.height);
+    }
+  });
+
+  it('hides the view while minimised, shows it again when restored, and tells it of moves', async () => {
+    const after = (from: number, event: string) =>
+      waitFor(`the stand-in to record ${event}`, () => standIn.events().slice(from).find((e) => e.event === event));
+    let from = standIn.events().length;
+    await desktop.x('xdotool', ['windowminimize', windowId]);
+    expect(await after(from, 'visible')).toEqual({ event: 'visible', visible: false });
+    from = standIn.events().length;
+    await desktop.x('xdotool', ['windowactivate', windowId]);
+    expect(await after(from, 'visible')).toEqual({ event: 'visible', visible: true });
+    await standIn.next('bounds', (e) => e.width === 700 && e.height === 670);
+    from = standIn.events().length;
+    await desktop.x('xdotool', ['windowmove', windowId, '60', '40']);
+    await after(from, 'moved');
+  });
+});
+
+describe('zoom', () => {
+  const vk = { plus: 0xbb, add: 0x6b, minus: 0xbd, subtract: 0x6d, zero: 0x30, numpad0: 0x60, p: 0x50 };
+
+  /** The zoom levels the window set in answer to `instruction`. */
+  async function zoomsFor(instruction: Record<string, unknown>, recorded: string) {
+    const from = standIn.events().length;
+    standIn.send(instruction);
+    const answer = await standIn.next(recorded);
+    const zooms = standIn
+      .events()
+      .slice(from)
+      .filter((e) => e.event === 'zoom')
+      .map((e) => e.factor as number);
+    return { answer, zooms };
+  }
+
+  it('steps through the levels with Ctrl+plus, Ctrl+minus and Ctrl+0, and takes no other key', async () => {
+    const cases: Array<[string, Record<string, unknown>, number | null]> = [
+      ['Ctrl+plus', { key: vk.plus, control: true }, 1.1],
+      ['Ctrl+plus on the keypad', { key: vk.add, control: true }, 1.25],
+      ['Ctrl+minus', { key: vk.minus, control: true }, 1.1],
+      ['Ctrl+minus on the keypad', { key: vk.subtract, control: true }, 1.0],
+      ['Ctrl+minus again', { key: vk.minus, control: true }, 0.9],
+      ['Ctrl+0', { key: vk.zero, control: true }, 1.0],
+      ['Ctrl+plus once more', { key: vk.plus, control: true }, 1.1],
+      ['Ctrl+0 on the keypad', { key: vk.numpad0, control: true }, 1.0],
+      ['plus without Ctrl', { key: vk.plus }, null],
+      ['AltGr+0, which types a character', { key: vk.zero, control: true, alt: true }, null],
+      ['Ctrl+P', { key: vk.p, control: true }, null],
+    ];
+    for (const [name, key, level] of cases) {
+      const { answer, zooms } = await zoomsFor({ op: 'key', ...key }, 'key');
+      expect(answer.handled, name).toBe(level !== null);
+      expect(zooms, name).toEqual(level === null ? [] : [level]);
+    }
+  });
+
+  it("lands the engine's own zoom (Ctrl+wheel) on the next level in the direction it went", async () => {
+    // From 1, where Ctrl+0 left it.
+    const cases: Array<[number, number[]]> = [
+      [1.1, []],
+      [1.0, []],
+      [0.9, []],
+      [0.75, []],
+      [2 / 3, [0.67]],
+      [0.5, []],
+      [1 / 3, [0.5]],
+      [2.5, []],
+      [3.0, []],
+      [4.0, [3.0]],
+      [1.0, []],
+      [1.05, [1.1]],
+      [0.95, [1.0]],
+    ];
+    for (const [factor, zooms] of cases) {
+      const before = standIn.events().length;
+      standIn.send({ op: 'engine-zoom', factor });
+      // Any answer: the stand-in has run the instruction before it.
+      await standIn.postRaw('x', startPage);
+      const set = standIn
+        .events()
+        .slice(before)
+        .filter((e) => e.event === 'zoom')
+        .map((e) => e.factor as number);
+      expect(set, `${factor}`).toEqual(zooms);
     }
   });
 });
@@ -190,9 +275,23 @@ describe('the bridge', () => {
     standIn.send({ op: 'navigate', address: 'file:///C:/users/x/notes.txt', top: true });
     expect(await standIn.next('navigation')).toMatchObject({ allowed: false });
     page.deliver((await standIn.next('posted')).json as string);
+    // Files dropped on the page come with the channel's drop notice, all of them; a notice
+    // without the window's key, or from a frame, reports nothing.
+    const key = /^\d+ ([0-9a-f]{32})/.exec(page.posted[0] ?? '')![1]!;
+    const files = ['C:\\users\\x\\a.txt', 'C:\\users\\x\\b c.png'];
+    const before = standIn.events().length;
+    standIn.send({ op: 'post', text: `drop ${'0'.repeat(32)}`, source: startPage, files });
+    await standIn.next('reply');
+    standIn.send({ op: 'post', text: `drop ${key}`, source: startPage, files, top: false });
+    await standIn.next('reply');
+    standIn.send({ op: 'post', text: `drop ${key}`, source: startPage, files });
+    await standIn.next('reply');
+    expect(standIn.events().slice(before).filter((e) => e.event === 'posted')).toHaveLength(1);
+    page.deliver((await standIn.next('posted')).json as string);
     expect(page.hostEvents.map((detail) => JSON.parse(detail))).toEqual([
       { event: 'ping', payload: { n: 1 } },
       { event: 'file-drop', payload: { paths: ['C:\\users\\x\\notes.txt'] } },
+      { event: 'file-drop', payload: { paths: files } },
     ]);
   });
 });
@@ -254,6 +353,119 @@ describe('a hostile page', () => {
       const { answer, navigated } = await send();
       expect(answer.resolved, sender).toBe(false);
       expect(navigated, sender).toEqual([]);
+    }
+  });
+
+  it('whose document stops the way back (window.stop()) gets the start page again until it has come', async () => {
+    if ((await notice()).navigated.length > 0) expect((await notice()).navigated).toEqual([]);
+    // A document with no navigation before it: the window loads the start page.
+    expect((await notice()).navigated).toEqual([startPage]);
+    // That document stops the load, twice; each time the window loads the start page again.
+    for (const time of ['once', 'twice']) {
+      standIn.send({ op: 'completed', succeeded: false });
+      expect(await standIn.next('navigate'), time).toMatchObject({ address: startPage });
+    }
+    standIn.send({ op: 'completed', succeeded: true });
+    // The start page's document announces its bridge: nothing more.
+    expect((await notice()).navigated).toEqual([]);
+    // With the page there, a load that does not complete leaves it be.
+    const before = standIn.events().length;
+    standIn.send({ op: 'completed', succeeded: false });
+    await post('installed');
+    expect(standIn.events().slice(before).filter((e) => e.event === 'navigate')).toEqual([]);
+  });
+
+  it('has dropped files taken from it and posted to the host, all of them, whatever its own handlers', () => {
+    const context = vm.createContext({});
+    const posted: Array<[unknown, unknown]> = [];
+    const listeners: Record<string, (event: unknown) => void> = {};
+    const global = vm.runInContext('globalThis', context) as Record<string, unknown>;
+    global.window = global;
+    global.top = global;
+    global.addEventListener = (type: string, listener: (event: unknown) => void) => (listeners[type] = listener);
+    global.dispatchEvent = () => true;
+    global.CustomEvent = class {};
+    global.chrome = {
+      webview: {
+        postMessage: () => {},
+        addEventListener: () => {},
+        postMessageWithAdditionalObjects: (message: unknown, objects: unknown) => posted.push([message, objects]),
+      },
+    };
+    vm.runInContext(
+      `globalThis.Event = class Event { preventDefault() { this.prevented = true; } };
+      globalThis.DataTransfer = class DataTransfer {
+        constructor(types, files) { this.t = types; this.f = files; }
+        get types() { return this.t; }
+        get files() { return this.f; }
+      };
+      globalThis.DragEvent = class DragEvent extends Event {
+        constructor(transfer) { super(); this.d = transfer; }
+        get dataTransfer() { return this.d; }
+      };`,
+      context,
+    );
+    vm.runInContext(created.script as string, context);
+    // The page's own script, later: it replaces what it can.
+    const outcome = vm.runInContext(
+      `Object.defineProperty(DataTransfer.prototype, "files", { get() { return ["forged"]; } });
+      Event.prototype.preventDefault = () => {};
+      const drop = (types, files) => new DragEvent(new DataTransfer(types, files));
+      const over = drop(["Files"], []);
+      const files = drop(["Files"], ["a.txt", "b.png"]);
+      const text = drop(["text/plain"], []);
+      [over, files, text]`,
+      context,
+    ) as Array<{ prevented?: boolean }>;
+    listeners.dragover!(outcome[0]);
+    listeners.drop!(outcome[1]);
+    listeners.drop!(outcome[2]);
+    expect(outcome.map((event) => event.prevented === true)).toEqual([true, true, false]);
+    const key = /^\d+ ([0-9a-f]{32})/.exec(page.posted[0] ?? '')![1]!;
+    expect(posted).toEqual([[`drop ${key}`, ['a.txt', 'b.png']]]);
+  });
+
+  it('cannot print or go full screen, in the top frame or in a frame, nor undo either', async () => {
+    for (const where of ['the top frame', 'a frame']) {
+      const used: string[] = [];
+      const context = vm.createContext({});
+      const global = vm.runInContext('globalThis', context) as Record<string, unknown>;
+      global.window = global;
+      global.top = where === 'a frame' ? {} : global;
+      global.print = () => used.push('print');
+      vm.runInContext(
+        `globalThis.Element = class Element {
+          requestFullscreen() { return Promise.resolve("full screen"); }
+          webkitRequestFullscreen() { return "full screen"; }
+        };`,
+        context,
+      );
+      vm.runInContext(created.script as string, context);
+      const outcome = vm.runInContext(
+        `(async () => {
+          const printed = print();
+          const restored = [
+            () => { window.print = () => "printed"; },
+            () => Object.defineProperty(window, "print", { value: () => "printed" }),
+            () => { Element.prototype.requestFullscreen = () => Promise.resolve("full screen"); },
+            () => delete Element.prototype.requestFullscreen,
+          ].map((undo) => { try { undo(); } catch { /* refused */ } return print(); });
+          const element = new Element();
+          const refusals = [];
+          for (const request of [element.requestFullscreen, element.webkitRequestFullscreen]) {
+            try {
+              await request.call(element);
+              refusals.push("went full screen");
+            } catch (error) {
+              refusals.push(error instanceof TypeError ? "refused" : String(error));
+            }
+          }
+          return { printed, restored, refusals };
+        })()`,
+        context,
+      ) as Promise<unknown>;
+      expect(await outcome, where).toEqual({ printed: undefined, restored: [undefined, undefined, undefined, undefined], refusals: ['refused', 'refused'] });
+      expect(used, where).toEqual([]);
     }
   });
 
@@ -341,6 +553,17 @@ describe('the page', () => {
     }
   });
 
+  it('stays as it is while its renderer does not answer for a while: nothing has ended', async () => {
+    const before = standIn.events().length;
+    for (let i = 0; i < 3; i += 1) standIn.send({ op: 'unresponsive' });
+    await standIn.postRaw('x', startPage);
+    const reloads = standIn
+      .events()
+      .slice(before)
+      .filter((e) => ['navigate', 'closed', 'created'].includes(e.event));
+    expect(reloads).toEqual([]);
+  });
+
   it('comes back when its process ends, and gives way to a message when it keeps ending', async () => {
     standIn.send({ op: 'end', kind: 'page' });
     expect(await standIn.next('navigate')).toMatchObject({ address: startPage });
@@ -378,6 +601,48 @@ describe('closing', () => {
       expect(standIn.events().at(-1)).toEqual({ event: 'exit' });
     });
   }
+});
+
+describe('an engine that cannot come back', () => {
+  /** A stand-in host of its own, its window shown and its page loaded. */
+  async function freshHost(env: NodeJS.ProcessEnv = {}) {
+    const host = new StandIn(wine.start(requiredPath('HORALIA_STAND_IN_HOST_EXE'), env));
+    await host.next('created');
+    await host.next('navigate');
+    return { host, id: await windowTitled(desktop, 'Horalia', host.program) };
+  }
+
+  it('made anew after its process ended and failing, says so in its one line', async () => {
+    const { host, id } = await freshHost({ HORALIA_STAND_IN_FAIL: 'recreate' });
+    host.send({ op: 'end', kind: 'engine' });
+    await host.next('closed');
+    await host.next('created');
+    const line = await waitFor('the one line', () => (host.program.stderr().includes('\n') ? host.program.stderr() : undefined));
+    expect(line.trimEnd().split('\n')).toHaveLength(1);
+    expect(line).toMatch(/could not be made again after its process ended \(the stand-in engine was told to fail\)/);
+    expect(line).not.toMatch(/times/);
+    expect(host.program.proc.exitCode).toBeNull();
+    await desktop.x('wmctrl', ['-i', '-c', id]);
+    expect(await host.program.exit).toEqual({ code: 0, signal: null });
+  });
+
+  it('whose renderer stops answering for good is made anew, once the reports have gone on 20 seconds', async () => {
+    const { host, id } = await freshHost();
+    const started = Date.now();
+    // The runtime repeats its report every few seconds while the renderer hangs.
+    while (!host.events().some((e) => e.event === 'closed') && Date.now() - started < 40_000) {
+      host.send({ op: 'unresponsive' });
+      await new Promise((resolve) => setTimeout(resolve, 4_000));
+    }
+    const closedAfter = Date.now() - started;
+    expect(closedAfter).toBeGreaterThanOrEqual(19_000);
+    expect(closedAfter).toBeLessThan(30_000);
+    await host.next('created');
+    expect(await host.next('navigate')).toMatchObject({ address: startPage });
+    expect(host.program.stderr()).toBe('');
+    await desktop.x('wmctrl', ['-i', '-c', id]);
+    expect(await host.program.exit).toEqual({ code: 0, signal: null });
+  }, 90_000);
 });
 
 /** The icon's own 256 by 256 RGBA pixels. */

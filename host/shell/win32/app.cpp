@@ -5,9 +5,11 @@
 #include <vector>
 
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include "host/shell/bridge_router.hpp"
 #include "host/shell/win32/dpi.hpp"
+#include "host/shell/win32/wide_text.hpp"
 #include "host/shell/win32/window.hpp"
 #include "host/shell/win32/window_icon.hpp"
 
@@ -21,7 +23,9 @@ Answer no_such_command(std::string_view command, std::string_view) {
 // The UI thread is a single-threaded apartment: the web view's callbacks come through its loop.
 class ComApartment {
  public:
-  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  // No OLE 1 DDE: the shell's "open" for links asks for an apartment without it.
+  ComApartment()
+      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
   ~ComApartment() {
     if (SUCCEEDED(result_)) CoUninitialize();
   }
@@ -38,13 +42,13 @@ struct BrushDelete {
 };
 using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, BrushDelete>;
 
-// The window class: the default window icon on the title bar and taskbar, the page background.
+// The window class: the default window icon on the title bar and taskbar, and the configured
+// background, painted until the page's first frame so that nothing flashes white.
 class WindowClass {
  public:
-  WindowClass(const OwnedIcon& pixels, WNDPROC procedure)
+  WindowClass(const OwnedIcon& pixels, const Colour& background, WNDPROC procedure)
       : icon_(make_icon(pixels)),
-        brush_(CreateSolidBrush(RGB((kPageBackground >> 16) & 0xFF, (kPageBackground >> 8) & 0xFF,
-                                    kPageBackground & 0xFF))) {
+        brush_(CreateSolidBrush(RGB(background.red, background.green, background.blue))) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -80,9 +84,16 @@ class Win32App final : public App, public WindowOwner {
   std::optional<std::string> run(Context context) override {
     context_.emplace(std::move(context));
     // No system dialog for a missing or broken library or a crash: failures are reported in one
-    // line on standard error instead.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // line on standard error instead. For this thread only: a process's mode passes to the
+    // processes it starts, the web view's among them.
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX,
+                       nullptr);
     become_dpi_aware();
+    // The taskbar groups and pins the windows under the application's identifier, whatever
+    // folder the program runs from; the setup's shortcut carries the same.
+    if (const auto identifier = to_wide(context_->configuration.identifier)) {
+      SetCurrentProcessExplicitAppUserModelID(identifier->c_str());
+    }
     ComApartment apartment;
     if (FAILED(apartment.result())) {
       return "COM could not be started on the main thread (HRESULT " +
@@ -91,7 +102,8 @@ class Win32App final : public App, public WindowOwner {
     if (auto error = runtime_->check()) return error;
     if (context_->configuration.windows.empty()) return "the configuration names no window";
 
-    WindowClass window_class(context_->icon, NativeWindow::procedure);
+    WindowClass window_class(context_->icon, context_->configuration.windows.front().background,
+                             NativeWindow::procedure);
     if (!window_class.registered()) {
       return "the window class could not be registered (error " + std::to_string(GetLastError()) +
              ")";

@@ -12,6 +12,8 @@
 
 #include <wrl/client.h>
 
+#include "host/shell/win32/com_adopt.hpp"
+
 namespace horalia::shell::win32 {
 
 template <typename Interface, const IID& kIid, typename Signature>
@@ -52,9 +54,7 @@ auto invoke_signature(HRESULT (STDMETHODCALLTYPE Class::*)(Args...)) -> HRESULT 
 template <typename Interface, const IID& kIid, typename Function>
 Microsoft::WRL::ComPtr<Interface> callback(Function function) {
   using Signature = std::remove_pointer_t<decltype(invoke_signature(&Interface::Invoke))>;
-  Microsoft::WRL::ComPtr<Interface> handler;
-  handler.Attach(new Callback<Interface, kIid, Signature>(std::move(function)));
-  return handler;
+  return adopt<Interface>(new Callback<Interface, kIid, Signature>(std::move(function)));
 }
 
 }  // namespace horalia::shell::win32

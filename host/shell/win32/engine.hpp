@@ -38,6 +38,8 @@ struct PageMessage {
   std::string text;    // as the page posted it
   std::string source;  // the sending document's address, as the engine reports it
   bool top_frame = true;
+  // The local paths of the files that came with a drop notice (kDropNoticeStart).
+  std::vector<std::string> files;
 };
 
 struct ServedResource {
@@ -55,8 +57,15 @@ enum class ScriptDialog { alert, confirm, prompt, leave_page };
 enum class PagePermission { clipboard_read, other };
 
 enum class ProcessEnd {
-  page,    // the page's renderer ended or hung: the same engine can load the page again
+  page,    // the page's renderer ended: the same engine can load the page again
   engine,  // the engine's own process ended: this engine is gone and must be made anew
+};
+
+// A key pressed while the view has the focus, before the page gets it.
+struct KeyPress {
+  unsigned virtual_key = 0;  // VK_*
+  bool control = false;      // held as the key went down
+  bool alt = false;
 };
 
 // The window, as the engine reports to it. Every call arrives on the window's thread, from its
@@ -79,6 +88,16 @@ class EngineClient {
   // Whether what the page asks for is granted; the engine asks nobody else.
   virtual bool permission_granted(PagePermission permission) = 0;
   virtual void process_ended(ProcessEnd end) = 0;
+  // The page's renderer does not answer; repeated every few seconds while that lasts. Nothing
+  // has ended.
+  virtual void page_unresponsive() = 0;
+  // The top frame's latest navigation that navigation_starting let through is over: its
+  // document loaded, or not (stopped by the page, cancelled by a newer one, failed).
+  virtual void top_navigation_completed(bool succeeded) = 0;
+  // Whether the window takes `key` for itself; a key taken never reaches the page.
+  virtual bool key_pressed(const KeyPress& key) = 0;
+  // The view's zoom factor changed: by set_zoom, or by the engine's own zooming (Ctrl+wheel).
+  virtual void zoom_changed(double factor) = 0;
 };
 
 // One web view inside one window. New windows, downloads, sign-in prompts, developer tools, the
@@ -96,6 +115,12 @@ class Engine {
   // Hands JSON text to the top frame's document as a message event.
   virtual void post_to_page(const std::string& json) = 0;
   virtual void focus() = 0;
+  // The page's zoom factor, 1 for none.
+  virtual void set_zoom(double factor) = 0;
+  // The window moved on the screen; the engine's own popups follow it.
+  virtual void parent_moved() = 0;
+  // Hidden while the window is minimised, so that the engine can rest.
+  virtual void set_visible(bool visible) = 0;
   // Ends the view and its processes; nothing is reported after it.
   virtual void close() = 0;
 };

@@ -11,11 +11,79 @@ constexpr std::size_t kMaxCallDigits = 15;
 
 }  // namespace
 
-std::string page_channel_script(std::string_view bridge_script_text) {
+std::string drop_notice(std::string_view key) {
+  return std::string(kDropNoticeStart) + std::string(key);
+}
+
+// Dropped files, taken before the page's own handlers see them: the view would go to the first
+// file and lose the page. Every getter the handlers use is taken now, before the page runs.
+std::string drop_script(std::string_view notice) {
+  if (notice.empty()) return {};
+  return R"js(
+  const postWithFiles = webview.postMessageWithAdditionalObjects;
+  if (typeof postWithFiles === "function" && typeof DragEvent === "function") {
+    const dropNotice = )js" +
+         json_quote(notice) + R"js(;
+    const getter = (type, name) => Object.getOwnPropertyDescriptor(type.prototype, name).get;
+    const transferOf = getter(DragEvent, "dataTransfer");
+    const typesOf = getter(DataTransfer, "types");
+    const filesOf = getter(DataTransfer, "files");
+    const prevent = Event.prototype.preventDefault;
+    const listenOn = window.addEventListener.bind(window);
+    const transferWithFiles = (event) => {
+      const transfer = Reflect.apply(transferOf, event, []);
+      if (!transfer) return null;
+      const types = Reflect.apply(typesOf, transfer, []);
+      for (let i = 0; i < types.length; i += 1) {
+        if (types[i] === "Files") return transfer;
+      }
+      return null;
+    };
+    listenOn("dragover", (event) => {
+      if (transferWithFiles(event)) Reflect.apply(prevent, event, []);
+    }, true);
+    listenOn("drop", (event) => {
+      const transfer = transferWithFiles(event);
+      if (!transfer) return;
+      Reflect.apply(prevent, event, []);
+      Reflect.apply(postWithFiles, webview, [dropNotice, Reflect.apply(filesOf, transfer, [])]);
+    }, true);
+  }
+)js";
+}
+
+std::string page_channel_script(std::string_view bridge_script_text, std::string_view drop_notice) {
   // Everything the channel uses is taken before the page's own scripts could replace it. A frame
   // gets no bridge: the host refuses whatever a frame posts.
   return std::string(R"js((() => {
   "use strict";
+  // What the runtime would do for any page, frames included, and the window never: print (its
+  // print preview, with a file dialog behind Save as PDF) and full screen. Both become
+  // refusals the page cannot undo.
+  const fix = (target, name, value) => {
+    if (target && name in target) {
+      Object.defineProperty(target, name, { value, writable: false, configurable: false });
+    }
+  };
+  fix(window, "print", function print() {});
+  if (typeof Window === "function" && Object.prototype.hasOwnProperty.call(Window.prototype, "print")) {
+    fix(Window.prototype, "print", function print() {});
+  }
+  const NotAllowed = TypeError;
+  const reject = Promise.reject.bind(Promise);
+  const noFullScreen = function requestFullscreen() {
+    return reject(new NotAllowed("full screen is not allowed"));
+  };
+  if (typeof Element === "function") {
+    for (const name of ["requestFullscreen", "webkitRequestFullscreen", "webkitRequestFullScreen"]) {
+      fix(Element.prototype, name, noFullScreen);
+    }
+  }
+  if (typeof HTMLVideoElement === "function") {
+    for (const name of ["webkitEnterFullscreen", "webkitEnterFullScreen"]) {
+      fix(HTMLVideoElement.prototype, name, noFullScreen);
+    }
+  }
   if (window !== window.top) return;
   const webview = window.chrome && window.chrome.webview;
   if (!webview) return;
@@ -28,6 +96,8 @@ std::string page_channel_script(std::string_view bridge_script_text) {
   const forget = Map.prototype.delete;
   const remember = Map.prototype.set;
   let calls = 0;
+)js" + drop_script(drop_notice) +
+                     R"js(
   listen("message", (event) => {
     const data = event.data;
     if (data === null || typeof data !== "object") return;

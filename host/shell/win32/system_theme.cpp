@@ -5,8 +5,10 @@
 namespace horalia::shell::win32 {
 namespace {
 
-// Windows 10 20H1 and later; older headers lack the name.
+// DWMWA_USE_IMMERSIVE_DARK_MODE: 20 from Windows 10 build 18985 (20H1) on; the builds of
+// Windows 10 before it took the same attribute as 19. Older headers lack the name.
 constexpr DWORD kUseImmersiveDarkMode = 20;
+constexpr DWORD kUseImmersiveDarkModeBefore20H1 = 19;
 
 }  // namespace
 
@@ -21,8 +23,10 @@ Theme system_theme() {
 
 void apply_title_bar_theme(HWND window, std::optional<Theme> chosen) {
   const BOOL dark = chosen.value_or(system_theme()) == Theme::dark;
-  // Systems before that release keep their light title bar.
-  DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark));
+  // Systems older still keep their light title bar.
+  if (FAILED(DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark)))) {
+    DwmSetWindowAttribute(window, kUseImmersiveDarkModeBefore20H1, &dark, sizeof(dark));
+  }
 }
 
 }  // namespace horalia::shell::win32

@@ -2,13 +2,22 @@
 
 #include "host/shell/win32/webview2_engine.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include <shlwapi.h>
 #include <wrl/client.h>
 
 #include "WebView2.h"
+#include "host/shell/win32/com_adopt.hpp"
 #include "host/shell/win32/com_callback.hpp"
+#include "host/shell/win32/page_channel.hpp"
 #include "host/shell/win32/webview2_options.hpp"
 #include "host/shell/win32/wide_text.hpp"
 
@@ -44,6 +53,42 @@ std::string hresult_text(HRESULT result) {
 
 std::wstring wide(std::string_view text) { return to_wide(text).value_or(std::wstring()); }
 
+// The runtime's documented cure for a white frame before the first paint: the default background
+// read at its start, as hexadecimal AARRGGBB, rather than the controller's, which comes too late.
+constexpr const wchar_t* kBackgroundVariable = L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR";
+
+std::wstring background_variable(std::uint32_t rgb, bool transparent) {
+  wchar_t text[16];
+  std::swprintf(text, std::size(text), L"%02X%06X", transparent ? 0u : 0xFFu,
+                static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+// Work for the thread's message loop, after the call in progress has returned: a thread timer,
+// as the adapter has no window of its own.
+std::map<UINT_PTR, std::function<void()>>& later_work() {
+  static std::map<UINT_PTR, std::function<void()>> work;
+  return work;
+}
+
+void CALLBACK run_due(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto due = later_work().extract(id);
+  if (!due.empty()) due.mapped()();
+}
+
+void run_later(std::function<void()> work) {
+  const UINT_PTR id = SetTimer(nullptr, 0, 0, run_due);
+  if (id == 0) {
+    work();
+    return;
+  }
+  later_work()[id] = std::move(work);
+}
+
+// Right after an update of the runtime, for one; the reference asks for no new attempt then.
+const HRESULT kInvalidState = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
 ScriptDialog script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
   switch (kind) {
     case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM:
@@ -67,26 +112,10 @@ class WebView2Engine final : public Engine {
     parent_ = parent;
     options_ = options;
     client_ = &client;
-    std::optional<std::wstring> data_folder;
-    if (options.user_data_folder) data_folder = to_wide(*options.user_data_folder);
-    std::optional<std::wstring> arguments;
-    if (options.extra_arguments) arguments = to_wide(*options.extra_arguments);
-    auto environment_options =
-        make_environment_options(wide(options.scheme), wide(options.origin), arguments);
-    auto alive = alive_;
-    const HRESULT result = create_environment_(
-        nullptr, data_folder ? data_folder->c_str() : nullptr, environment_options.Get(),
-        callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                 IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-            [this, alive](HRESULT outcome, ICoreWebView2Environment* environment) {
-              if (*alive) environment_created(outcome, environment);
-              return S_OK;
-            })
-            .Get());
-    if (FAILED(result)) {
-      client_->engine_failed("its environment could not be started (HRESULT " +
-                             hresult_text(result) + ")");
-    }
+    SetEnvironmentVariableW(
+        kBackgroundVariable,
+        background_variable(options.background_rgb, options.transparent).c_str());
+    start_environment();
   }
 
   void set_bounds(const RECT& bounds) override {
@@ -106,15 +135,52 @@ class WebView2Engine final : public Engine {
     if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   }
 
+  void set_zoom(double factor) override {
+    if (controller_) controller_->put_ZoomFactor(factor);
+  }
+
+  void parent_moved() override {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
+  }
+
+  void set_visible(bool visible) override {
+    if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
+  }
+
   void close() override {
     *alive_ = false;
-    if (controller_) controller_->Close();
+    // Taken out first: closing moves the focus to the window, whose handler would ask a view
+    // that is already closing to take it back.
+    const ComPtr<ICoreWebView2Controller> controller = std::move(controller_);
     view_.Reset();
-    controller_.Reset();
     environment_.Reset();
+    if (controller) controller->Close();
   }
 
  private:
+  void start_environment() {
+    std::optional<std::wstring> data_folder;
+    if (options_.user_data_folder) data_folder = to_wide(*options_.user_data_folder);
+    std::optional<std::wstring> arguments;
+    if (options_.extra_arguments) arguments = to_wide(*options_.extra_arguments);
+    auto environment_options =
+        make_environment_options(wide(options_.scheme), wide(options_.origin), arguments);
+    auto alive = alive_;
+    const HRESULT result = create_environment_(
+        nullptr, data_folder ? data_folder->c_str() : nullptr, environment_options.Get(),
+        callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                 IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+            [this, alive](HRESULT outcome, ICoreWebView2Environment* environment) {
+              if (*alive) environment_created(outcome, environment);
+              return S_OK;
+            })
+            .Get());
+    if (FAILED(result)) {
+      client_->engine_failed("its environment could not be started (HRESULT " +
+                             hresult_text(result) + ")");
+    }
+  }
+
   void environment_created(HRESULT outcome, ICoreWebView2Environment* environment) {
     if (FAILED(outcome) || environment == nullptr) {
       client_->engine_failed("its environment could not be created (HRESULT " +
@@ -131,16 +197,12 @@ class WebView2Engine final : public Engine {
                        return S_OK;
                      })
                      .Get());
-    if (FAILED(result)) {
-      client_->engine_failed("its view could not be started (HRESULT " + hresult_text(result) +
-                             ")");
-    }
+    if (FAILED(result)) controller_failed(result);
   }
 
   void controller_created(HRESULT outcome, ICoreWebView2Controller* controller) {
     if (FAILED(outcome) || controller == nullptr) {
-      client_->engine_failed("its view could not be created (HRESULT " + hresult_text(outcome) +
-                             ")");
+      controller_failed(FAILED(outcome) ? outcome : E_POINTER);
       return;
     }
     controller_ = controller;
@@ -157,13 +219,49 @@ class WebView2Engine final : public Engine {
           static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)});
     }
     // Everything below is in place before the first navigation.
-    view_->AddScriptToExecuteOnDocumentCreated(wide(options_.document_script).c_str(), nullptr);
     view_->AddWebResourceRequestedFilter((wide(options_.scheme) + L"://*").c_str(),
                                          COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     subscribe();
     controller_->put_Bounds(bounds_);
     controller_->put_IsVisible(TRUE);
-    client_->engine_ready();
+    // The script runs in new documents only once its completion has come: the first navigation
+    // waits for it.
+    auto alive = alive_;
+    const HRESULT added = view_->AddScriptToExecuteOnDocumentCreated(
+        wide(options_.document_script).c_str(),
+        callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                 IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            [this, alive](HRESULT outcome, LPCWSTR) {
+              if (*alive) script_added(outcome);
+              return S_OK;
+            })
+            .Get());
+    if (FAILED(added)) script_added(added);
+  }
+
+  void controller_failed(HRESULT result) {
+    // The reference's advice: one more attempt from a new environment, except in the state that
+    // a runtime update leaves until the program starts again.
+    if (!retried_ && result != kInvalidState) {
+      retried_ = true;
+      environment_.Reset();
+      start_environment();
+      return;
+    }
+    client_->engine_failed("its view could not be created (HRESULT " + hresult_text(result) + ")");
+  }
+
+  void script_added(HRESULT outcome) {
+    if (FAILED(outcome)) {
+      client_->engine_failed("its document script could not be added (HRESULT " +
+                             hresult_text(outcome) + ")");
+      return;
+    }
+    // The script is ready once its completion handler has returned, so the first navigation
+    // comes from the loop after it.
+    run_later([this, alive = alive_] {
+      if (*alive) client_->engine_ready();
+    });
   }
 
   void configure() {
@@ -180,9 +278,9 @@ class WebView2Engine final : public Engine {
         SUCCEEDED(query(settings.Get(), IID_ICoreWebView2Settings2, settings2))) {
       settings2->put_UserAgent(wide(*options_.user_agent).c_str());
     }
-    // Reload, print, find, save, history and the like: keys of a browser, not of this program.
-    // A page's own window.print() still opens the runtime's print preview: this runtime reports
-    // no such request for a host to refuse.
+    // Reload, print, find, save, history, zoom and the like: keys of a browser, not of this
+    // program (the window has zoom keys of its own). A page's own window.print() is refused by
+    // the document script: this runtime reports no such request for a host to refuse.
     if (ComPtr<ICoreWebView2Settings3> settings3;
         SUCCEEDED(query(settings.Get(), IID_ICoreWebView2Settings3, settings3))) {
       settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
@@ -197,6 +295,33 @@ class WebView2Engine final : public Engine {
 
   void subscribe() {
     EventRegistrationToken token{};
+    // Keys reach the controller before the page; the browser's own keys are off.
+    controller_->add_AcceleratorKeyPressed(
+        callback<ICoreWebView2AcceleratorKeyPressedEventHandler,
+                 IID_ICoreWebView2AcceleratorKeyPressedEventHandler>(
+            [this](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+              COREWEBVIEW2_KEY_EVENT_KIND kind{};
+              UINT key = 0;
+              if (FAILED(args->get_KeyEventKind(&kind)) ||
+                  kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN ||
+                  FAILED(args->get_VirtualKey(&key)))
+                return S_OK;
+              const KeyPress press{key, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+              if (client_->key_pressed(press)) args->put_Handled(TRUE);
+              return S_OK;
+            })
+            .Get(),
+        &token);
+    controller_->add_ZoomFactorChanged(callback<ICoreWebView2ZoomFactorChangedEventHandler,
+                                                IID_ICoreWebView2ZoomFactorChangedEventHandler>(
+                                           [this](ICoreWebView2Controller* sender, IUnknown*) {
+                                             double factor = 1.0;
+                                             if (SUCCEEDED(sender->get_ZoomFactor(&factor)))
+                                               client_->zoom_changed(factor);
+                                             return S_OK;
+                                           })
+                                           .Get(),
+                                       &token);
     view_->add_WebResourceRequested(
         callback<ICoreWebView2WebResourceRequestedEventHandler,
                  IID_ICoreWebView2WebResourceRequestedEventHandler>(
@@ -222,12 +347,34 @@ class WebView2Engine final : public Engine {
           [this, top_frame](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             LPWSTR uri = nullptr;
             args->get_Uri(&uri);
-            if (!client_->navigation_starting(take_co_text(uri), top_frame)) args->put_Cancel(TRUE);
+            if (!client_->navigation_starting(take_co_text(uri), top_frame)) {
+              args->put_Cancel(TRUE);
+            } else if (UINT64 id = 0; top_frame && SUCCEEDED(args->get_NavigationId(&id))) {
+              // Its end is reported, unless a newer one takes its place first.
+              awaited_navigation_ = id;
+            }
             return S_OK;
           });
     };
     view_->add_NavigationStarting(navigation(true).Get(), &token);
     view_->add_FrameNavigationStarting(navigation(false).Get(), &token);
+    view_->add_NavigationCompleted(
+        callback<ICoreWebView2NavigationCompletedEventHandler,
+                 IID_ICoreWebView2NavigationCompletedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+              UINT64 id = 0;
+              BOOL succeeded = FALSE;
+              if (FAILED(args->get_NavigationId(&id)) || !awaited_navigation_ ||
+                  id != *awaited_navigation_) {
+                return S_OK;
+              }
+              awaited_navigation_.reset();
+              if (FAILED(args->get_IsSuccess(&succeeded))) succeeded = FALSE;
+              client_->top_navigation_completed(succeeded != FALSE);
+              return S_OK;
+            })
+            .Get(),
+        &token);
     // A link the page opens in a new window goes through the bridge's `open` instead.
     view_->add_NewWindowRequested(
         callback<ICoreWebView2NewWindowRequestedEventHandler,
@@ -275,9 +422,10 @@ class WebView2Engine final : public Engine {
               args->get_ProcessFailedKind(&kind);
               if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
                 client_->process_ended(ProcessEnd::engine);
-              } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
-                         kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+              } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
                 client_->process_ended(ProcessEnd::page);
+              } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+                client_->page_unresponsive();
               }
               // The runtime restarts its helper processes (graphics, utilities) by itself.
               return S_OK;
@@ -343,9 +491,36 @@ class WebView2Engine final : public Engine {
     LPWSTR source = nullptr;
     args->get_Source(&source);
     LPWSTR text = nullptr;
-    // Anything but a string (an object, a number) arrives as no text, which is refused.
+    // Anything but a string (an object, a number) arrives as no text, which is refused; a lone
+    // surrogate arrives as bytes that are no UTF-8, refused as well.
     if (FAILED(args->TryGetWebMessageAsString(&text))) text = nullptr;
-    return PageMessage{take_co_text(text), take_co_text(source), top_frame};
+    PageMessage message{take_co_text_as_sent(text), take_co_text(source), top_frame, {}};
+    if (message.text.starts_with(kDropNoticeStart)) message.files = dropped_files(args);
+    return message;
+  }
+
+  // The paths of the files a drop notice carries.
+  static std::vector<std::string> dropped_files(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    std::vector<std::string> paths;
+    ComPtr<ICoreWebView2WebMessageReceivedEventArgs2> args2;
+    ComPtr<ICoreWebView2ObjectCollectionView> objects;
+    UINT32 count = 0;
+    if (FAILED(query(args, IID_ICoreWebView2WebMessageReceivedEventArgs2, args2)) ||
+        FAILED(args2->get_AdditionalObjects(&objects)) || !objects ||
+        FAILED(objects->get_Count(&count))) {
+      return paths;
+    }
+    for (UINT32 i = 0; i < count; ++i) {
+      ComPtr<IUnknown> object;
+      ComPtr<ICoreWebView2File> file;
+      LPWSTR path = nullptr;
+      if (SUCCEEDED(objects->GetValueAtIndex(i, &object)) &&
+          SUCCEEDED(query(object.Get(), IID_ICoreWebView2File, file)) &&
+          SUCCEEDED(file->get_Path(&path))) {
+        paths.push_back(take_co_text(path));
+      }
+    }
+    return paths;
   }
 
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -356,7 +531,7 @@ class WebView2Engine final : public Engine {
     const ServedResource served = client_->resource_requested(take_co_text(uri));
     ComPtr<IStream> body;
     if (!served.body.empty()) {
-      body.Attach(SHCreateMemStream(served.body.data(), static_cast<UINT>(served.body.size())));
+      body = adopt(SHCreateMemStream(served.body.data(), static_cast<UINT>(served.body.size())));
     }
     const std::wstring headers =
         served.content_type.empty() ? L"" : L"Content-Type: " + wide(served.content_type);
@@ -372,6 +547,9 @@ class WebView2Engine final : public Engine {
   EngineOptions options_;
   EngineClient* client_ = nullptr;
   RECT bounds_{};
+  bool retried_ = false;  // the controller's one more attempt
+  // The top frame's latest navigation let through, until it is over.
+  std::optional<UINT64> awaited_navigation_;
   // Cleared on close: a completion that arrives later finds the engine gone and does nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ComPtr<ICoreWebView2Environment> environment_;

@@ -6,6 +6,8 @@
 
 #include <objbase.h>
 
+#include "host/shell/win32/com_adopt.hpp"
+
 namespace horalia::shell::win32 {
 namespace {
 
@@ -192,11 +194,10 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
 ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(
     const std::wstring& scheme, const std::wstring& origin,
     const std::optional<std::wstring>& extra_arguments) {
-  ComPtr<ICoreWebView2CustomSchemeRegistration> registration;
-  registration.Attach(new SchemeRegistration(scheme, {origin}));
-  ComPtr<ICoreWebView2EnvironmentOptions> options;
-  options.Attach(new EnvironmentOptions(extra_arguments.value_or(L""), std::move(registration)));
-  return options;
+  auto registration =
+      adopt<ICoreWebView2CustomSchemeRegistration>(new SchemeRegistration(scheme, {origin}));
+  return adopt<ICoreWebView2EnvironmentOptions>(
+      new EnvironmentOptions(extra_arguments.value_or(L""), std::move(registration)));
 }
 
 }  // namespace horalia::shell::win32

@@ -17,4 +17,12 @@ std::string to_utf8(std::wstring_view text);
 // A string the callee allocated with CoTaskMemAlloc, as UTF-8, freed here; "" for none.
 std::string take_co_text(wchar_t* text);
 
+// As to_utf8, but a lone surrogate becomes the three bytes UTF-8 would give its code point, which
+// are not UTF-8: text that the host's rules refuse, rather than text with U+FFFD in its place.
+// The length in UTF-16 units stays what it was.
+std::string to_utf8_as_sent(std::wstring_view text);
+
+// take_co_text, with to_utf8_as_sent.
+std::string take_co_text_as_sent(wchar_t* text);
+
 }  // namespace horalia::shell::win32

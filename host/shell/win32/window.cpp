@@ -13,6 +13,7 @@
 #include "host/shell/win32/page_channel.hpp"
 #include "host/shell/win32/system_theme.hpp"
 #include "host/shell/win32/wide_text.hpp"
+#include "host/shell/zoom_steps.hpp"
 
 namespace horalia::shell::win32 {
 namespace {
@@ -148,6 +149,12 @@ void NativeWindow::fit_engine() {
 
 void NativeWindow::follow_system_theme() { apply_title_bar_theme(window_, settings_.theme); }
 
+void NativeWindow::minimised_changed(bool minimised) {
+  if (minimised == minimised_) return;
+  minimised_ = minimised;
+  if (engine_ && engine_started_) engine_->set_visible(!minimised);
+}
+
 void NativeWindow::deliver_event(const std::string& event, const std::string& payload_json) {
   if (!engine_ || !engine_started_ || !is_app_page(page_address_, origin_)) return;
   const std::string detail =
@@ -167,7 +174,10 @@ std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
 void NativeWindow::engine_ready() {
   engine_started_ = true;
   fit_engine();
-  engine_->navigate(start_address_);
+  if (minimised_) engine_->set_visible(false);
+  // A view made anew keeps the zoom the user chose.
+  if (zoom_level_ != kDefaultZoomLevel) engine_->set_zoom(zoom_level_);
+  load_start_page();
   if (settings_.focused && GetForegroundWindow() == window_) engine_->focus();
 }
 
@@ -177,6 +187,8 @@ void NativeWindow::engine_failed(const std::string& diagnostic) {
     return;
   }
   // Made anew after its process ended, and failed: the page cannot come back.
+  give_up_reason_ =
+      "the web engine could not be made again after its process ended (" + diagnostic + ")";
   PostMessageW(window_, WM_APP, 0, 0);
 }
 
@@ -185,6 +197,11 @@ std::string NativeWindow::message_received(const PageMessage& message) {
     return reply_message(
         "",
         reply_text(refusal("the host bridge serves only the top frame of pages of " + origin_)));
+  }
+  if (message.text == drop_notice(bridge_key_)) {
+    if (settings_.host_takes_file_drops)
+      deliver_event("file-drop", file_drop_payload(message.files));
+    return reply_message("", reply_text({true, "null"}));
   }
   const auto call = posted_call(message.text);
   if (!call) return reply_message("", reply_text(refusal("the bridge message is not a call")));
@@ -234,7 +251,58 @@ void NativeWindow::bridge_installed() {
   // A new document with no navigation let through before it: a javascript: address replaced the
   // page, its scripts are gone, and nothing of the application would ever run again. Such an
   // address need not pass navigation_starting, so the page comes back here instead.
-  if (engine_) engine_->navigate(start_address_);
+  load_start_page();
+}
+
+void NativeWindow::load_start_page() {
+  if (!engine_) return;
+  awaiting_bridge_ = true;
+  engine_->navigate(start_address_);
+}
+
+void NativeWindow::top_navigation_completed(bool succeeded) {
+  // A document that stops the navigation taking its place (window.stop() in the document of a
+  // javascript: address) stays, and so would the window's wait for the page: until a document
+  // of the application has announced its bridge, the start page is loaded again.
+  if (succeeded || !awaiting_bridge_) return;
+  load_start_page();
+}
+
+bool NativeWindow::key_pressed(const KeyPress& key) {
+  // Ctrl with Alt is AltGr, which types characters on many layouts; Shift may be held, as plus
+  // is a shifted key on some.
+  if (!key.control || key.alt) return false;
+  switch (key.virtual_key) {
+    case VK_OEM_PLUS:
+    case VK_ADD:
+      set_zoom(next_zoom_level(zoom_level_, 1));
+      return true;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+      set_zoom(next_zoom_level(zoom_level_, -1));
+      return true;
+    case '0':
+    case VK_NUMPAD0:
+      set_zoom(kDefaultZoomLevel);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void NativeWindow::zoom_changed(double factor) {
+  // The engine's own zooming (Ctrl+wheel) goes in steps of its own; the window's are those of
+  // the keys.
+  if (is_zoom_level(factor)) {
+    zoom_level_ = factor;
+    return;
+  }
+  set_zoom(snapped_zoom_level(factor, zoom_level_));
+}
+
+void NativeWindow::set_zoom(double level) {
+  zoom_level_ = level;
+  if (engine_ && engine_started_) engine_->set_zoom(level);
 }
 
 bool NativeWindow::script_dialog_accepted(ScriptDialog dialog) {
@@ -302,8 +370,13 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_SIZE:
-      fit_engine();
+      minimised_changed(wparam == SIZE_MINIMIZED);
+      if (!minimised_) fit_engine();
       return 0;
+    case WM_MOVE:
+    case WM_MOVING:
+      if (engine_ && engine_started_) engine_->parent_moved();
+      break;
     case WM_SETFOCUS:
       if (engine_ && engine_started_) engine_->focus();
       return 0;
@@ -311,6 +384,9 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (lparam != 0 &&
           std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {
         follow_system_theme();
+        // The frame keeps its old colours until it is drawn again.
+        SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       }
       break;
     case WM_DROPFILES:
@@ -323,7 +399,7 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_APP:
-      give_up_engine();
+      give_up_engine(give_up_reason_);
       return 0;
     case WM_APP + 1:
       restart_engine();

@@ -23,10 +23,6 @@ namespace horalia::shell::win32 {
 // The window class every window of the application is made from (registered by the app).
 inline constexpr const wchar_t* kWindowClass = L"HoraliaWindow";
 
-// The page background: the window paints it until the page's first frame, so nothing flashes
-// white.
-inline constexpr std::uint32_t kPageBackground = 0x08090d;
-
 // What a window needs of the application that owns it.
 class WindowOwner {
  public:
@@ -74,6 +70,10 @@ class NativeWindow final : public BridgeWindow, public EngineClient {
   bool script_dialog_accepted(ScriptDialog dialog) override;
   bool permission_granted(PagePermission permission) override;
   void process_ended(ProcessEnd end) override;  // window_engine.cpp
+  void page_unresponsive() override;            // window_engine.cpp
+  void top_navigation_completed(bool succeeded) override;
+  bool key_pressed(const KeyPress& key) override;
+  void zoom_changed(double factor) override;
 
  private:
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
@@ -86,12 +86,17 @@ class NativeWindow final : public BridgeWindow, public EngineClient {
   void follow_system_theme();
   void take_dropped_files(HDROP drop);
   void bridge_installed();
+  // Loads the start page and awaits its document's bridge.
+  void load_start_page();
+  void set_zoom(double level);
+  void minimised_changed(bool minimised);
 
   // The web engine (window_engine.cpp): made at open, made anew when its own process ends, and
   // replaced by a plain message when the page's processes keep ending.
   void start_engine();
   void restart_engine();
-  void give_up_engine();
+  // The page cannot come back: says why on standard error and shows a message instead.
+  void give_up_engine(std::string reason);
   void paint_engine_failure();
 
   WindowSettings settings_;
@@ -107,6 +112,12 @@ class NativeWindow final : public BridgeWindow, public EngineClient {
   bool engine_started_ = false;  // once ready, a later failure is no start-up failure
   bool engine_given_up_ = false;
   std::deque<std::chrono::steady_clock::time_point> process_ends_;
+  std::string give_up_reason_;  // what give_up_engine says, once posted
+  // While the page's renderer does not answer: its first and latest report.
+  std::optional<std::chrono::steady_clock::time_point> hang_start_;
+  std::optional<std::chrono::steady_clock::time_point> hang_last_;
+  double zoom_level_ = 1.0;  // the page's zoom, as last set: one of the zoom steps
+  bool minimised_ = false;
 };
 
 }  // namespace horalia::shell::win32

@@ -1,6 +1,7 @@
 // A window's web engine: made at open, made anew when its own process ends, and replaced by a
 // plain message when the page keeps dying; the window is never left frozen on a dead page.
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace {
 constexpr std::size_t kEndsBeforeGivingUp = 3;
 constexpr std::chrono::seconds kEndsWindow{60};
 
+// A renderer busy with a long task is reported unresponsive every few seconds until it answers
+// again. Only a hang this long, with no pause in the reports longer than kHangGap, ends it.
+constexpr std::chrono::seconds kHangLimit{20};
+constexpr std::chrono::seconds kHangGap{10};
+
 constexpr const wchar_t* kEngineFailureText =
     L"Horalia's page stopped working: its web engine keeps ending unexpectedly.\n"
     L"Close this window and start Horalia again.";
@@ -31,8 +37,10 @@ void NativeWindow::start_engine() {
       web_view_data_folder(context.configuration.identifier),
       std::string(kAppScheme),
       origin_,
-      page_channel_script(bridge_script(settings_.label, labels, bridge_key_)),
-      kPageBackground,
+      page_channel_script(bridge_script(settings_.label, labels, bridge_key_),
+                          settings_.host_takes_file_drops ? drop_notice(bridge_key_) : ""),
+      static_cast<std::uint32_t>(settings_.background.red << 16 | settings_.background.green << 8 |
+                                 settings_.background.blue),
       settings_.transparent,
       settings_.user_agent,
       settings_.extra_web_view_arguments,
@@ -42,11 +50,15 @@ void NativeWindow::start_engine() {
 }
 
 void NativeWindow::process_ended(ProcessEnd end) {
+  hang_start_.reset();
+  hang_last_.reset();
   const auto now = std::chrono::steady_clock::now();
   process_ends_.push_back(now);
   while (now - process_ends_.front() > kEndsWindow) process_ends_.pop_front();
   // The engine is replaced or closed outside its own report, from the message loop.
   if (process_ends_.size() >= kEndsBeforeGivingUp) {
+    give_up_reason_ = "the web engine's process ended " + std::to_string(process_ends_.size()) +
+                      " times within " + std::to_string(kEndsWindow.count()) + " seconds";
     PostMessageW(window_, WM_APP, 0, 0);
     return;
   }
@@ -55,7 +67,17 @@ void NativeWindow::process_ended(ProcessEnd end) {
     return;
   }
   // The screen starts afresh, as at start-up, in a new process.
-  engine_->navigate(start_address_);
+  load_start_page();
+}
+
+void NativeWindow::page_unresponsive() {
+  // Not an end: the page stays as it is, typed values and all, while the renderer may yet answer.
+  const auto now = std::chrono::steady_clock::now();
+  if (!hang_last_ || now - *hang_last_ > kHangGap) hang_start_ = now;
+  hang_last_ = now;
+  if (now - *hang_start_ < kHangLimit) return;
+  // It does not come back by itself: a new engine, counted as one end.
+  process_ended(ProcessEnd::engine);
 }
 
 void NativeWindow::restart_engine() {
@@ -65,13 +87,11 @@ void NativeWindow::restart_engine() {
   start_engine();
 }
 
-void NativeWindow::give_up_engine() {
+void NativeWindow::give_up_engine(std::string reason) {
   if (engine_given_up_ || window_ == nullptr) return;
   engine_given_up_ = true;
-  std::fprintf(stderr,
-               "Horalia: the web engine's process ended %zu times within %lld seconds; the "
-               "window shows a message instead of the page\n",
-               process_ends_.size(), static_cast<long long>(kEndsWindow.count()));
+  std::fprintf(stderr, "Horalia: %s; the window shows a message instead of the page\n",
+               reason.c_str());
   std::fflush(stderr);
   if (engine_) engine_->close();
   engine_.reset();
@@ -83,6 +103,11 @@ void NativeWindow::paint_engine_failure() {
   HDC context = BeginPaint(window_, &paint);
   RECT client{};
   GetClientRect(window_, &client);
+  const Colour& background = settings_.background;
+  if (HBRUSH brush = CreateSolidBrush(RGB(background.red, background.green, background.blue))) {
+    FillRect(context, &client, brush);
+    DeleteObject(brush);
+  }
   InflateRect(&client, -24, -24);
   SetBkMode(context, TRANSPARENT);
   SetTextColor(context, RGB(0xe6, 0xe8, 0xef));

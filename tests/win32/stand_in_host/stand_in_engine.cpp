@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -20,6 +21,12 @@ using horalia::json_quote;
 using namespace shell::win32;
 
 std::string json_bool(bool value) { return value ? "true" : "false"; }
+
+std::string json_number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.17g", value);
+  return text;
+}
 
 std::string hex_colour(std::uint32_t rgb) {
   char text[8];
@@ -110,8 +117,12 @@ class StandInEngine final : public Engine {
                ",\"userAgent\":" + (options.user_agent ? json_quote(*options.user_agent) : "null") +
                ",\"script\":" + json_quote(options.document_script));
     Instructions::get().attach(this);
-    // Like the system web view, the outcome comes later, through the message loop.
-    Instructions::get().later(failure_mode() == "create" ? kFailed : kReady);
+    // Like the system web view, the outcome comes later, through the message loop. "recreate":
+    // only the first engine is made.
+    static int engines = 0;
+    const bool fails = failure_mode() == "create" || (failure_mode() == "recreate" && engines > 0);
+    ++engines;
+    Instructions::get().later(fails ? kFailed : kReady);
   }
 
   void set_bounds(const RECT& bounds) override {
@@ -131,6 +142,15 @@ class StandInEngine final : public Engine {
     record("posted", "\"json\":" + json_quote(json));
   }
   void focus() override { record("focus"); }
+  void set_zoom(double factor) override {
+    record("zoom", "\"factor\":" + json_number(factor));
+    // As the system web view does, the change is reported back.
+    if (client_ != nullptr) client_->zoom_changed(factor);
+  }
+  void parent_moved() override { record("moved"); }
+  void set_visible(bool visible) override {
+    record("visible", "\"visible\":" + json_bool(visible));
+  }
   void close() override {
     if (client_ == nullptr) return;
     Instructions::get().detach(this);
@@ -160,8 +180,15 @@ class StandInEngine final : public Engine {
     const std::string op = text(instruction, "op");
     const bool top = !instruction.HasMember("top") || instruction["top"].IsTrue();
     if (op == "post") {
-      const std::string reply = client_->message_received(
-          PageMessage{text(instruction, "text"), text(instruction, "source"), top});
+      std::vector<std::string> files;
+      if (auto list = instruction.FindMember("files");
+          list != instruction.MemberEnd() && list->value.IsArray()) {
+        for (const auto& file : list->value.GetArray()) {
+          if (file.IsString()) files.emplace_back(file.GetString(), file.GetStringLength());
+        }
+      }
+      const std::string reply = client_->message_received(PageMessage{
+          text(instruction, "text"), text(instruction, "source"), top, std::move(files)});
       record("reply", "\"top\":" + json_bool(top) + ",\"json\":" + json_quote(reply));
     } else if (op == "request") {
       const std::string address = text(instruction, "address");
@@ -193,12 +220,34 @@ class StandInEngine final : public Engine {
     } else if (op == "end") {
       client_->process_ended(text(instruction, "kind") == "engine" ? ProcessEnd::engine
                                                                    : ProcessEnd::page);
+    } else if (op == "unresponsive") {
+      client_->page_unresponsive();
+    } else if (op == "completed") {
+      client_->top_navigation_completed(flag(instruction, "succeeded"));
+    } else if (op == "key") {
+      const auto key = instruction.FindMember("key");
+      const unsigned code =
+          key != instruction.MemberEnd() && key->value.IsUint() ? key->value.GetUint() : 0;
+      const bool handled = client_->key_pressed(
+          KeyPress{code, flag(instruction, "control"), flag(instruction, "alt")});
+      record("key", "\"key\":" + std::to_string(code) + ",\"handled\":" + json_bool(handled));
+    } else if (op == "engine-zoom") {
+      // The engine's own zooming, as Ctrl+wheel makes it.
+      const auto factor = instruction.FindMember("factor");
+      if (factor != instruction.MemberEnd() && factor->value.IsNumber()) {
+        client_->zoom_changed(factor->value.GetDouble());
+      }
     } else {
       record("unknown", "\"op\":" + json_quote(op));
     }
   }
 
  private:
+  static bool flag(const rapidjson::Value& object, const char* name) {
+    auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsTrue();
+  }
+
   static std::string text(const rapidjson::Value& object, const char* name) {
     auto member = object.FindMember(name);
     if (member == object.MemberEnd() || !member->value.IsString()) return {};
