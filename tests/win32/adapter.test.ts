@@ -174,6 +174,11 @@ describe('a page life', () => {
     expect(foreign).toMatchObject({ reply: number, answer: { resolved: false } });
     const cut = await postRaw(recording, `${(number += 1)} ${key}${message.length}:${message.slice(0, -4)}`, startPage);
     expect(cut).toMatchObject({ reply: number, answer: { resolved: false } });
+    // Anything but a string (an object here) is no call.
+    const id = await recording.send({ op: 'post', json: JSON.stringify({ kind: 'command', command: 'greet' }), source: startPage });
+    const objectReply = JSON.parse(recording.all('PostWebMessageAsJson', (e) => e.during === id)[0]!.json as string) as { reply: unknown; text: string };
+    expect(objectReply.reply).toBeNull();
+    expect(JSON.parse(objectReply.text)).toMatchObject({ resolved: false });
     // And the page's own call still goes through.
     const whole = await postRaw(recording, `${(number += 1)} ${key}${message.length}:${message}`, startPage);
     expect(whole).toMatchObject({ reply: number, answer: { resolved: true } });
@@ -206,6 +211,7 @@ describe('a page life', () => {
     }
     for (const kind of ['clipboard-read', 'geolocation', 'camera', 'notifications']) {
       expect(await outcome({ op: 'permission', kind }, 'permission'), kind).toMatchObject({ state: 'deny' });
+      expect(await outcome({ op: 'permission', kind, frame: 'inner' }, 'permission'), `${kind} in a frame`).toMatchObject({ state: 'deny' });
     }
     expect(await outcome({ op: 'download', uri: `${origin}/file.bin` }, 'download')).toMatchObject({ cancelled: true });
     expect(await outcome({ op: 'basic-auth', uri: 'https://example.com/' }, 'basic-auth')).toMatchObject({ cancelled: true });
@@ -227,11 +233,15 @@ describe('a page life', () => {
     frame.close();
     await recording.send({ op: 'key', key: 0x50, ctrl: true });
     expect(recording.all('print-preview')).toEqual([]);
+    expect(recording.all('put', (e) => e.property === 'AreBrowserAcceleratorKeysEnabled').at(-1)?.value).toBe(false);
     expect(await page.call({ kind: 'command', command: 'greet', argsJson: JSON.stringify({ name: 'B' }) })).toMatchObject({ resolved: true });
   });
 
   it('makes full screen fail for the page, and leaves the window as it is when the view reports one', async () => {
-    const outcome = await (page.run('Promise.resolve(document.documentElement.requestFullscreen()).then(() => "granted", () => "refused")') as Promise<string>);
+    // Refused either way: a rejected promise or an exception.
+    const outcome = await (page.run(
+      '(() => { try { return Promise.resolve(document.documentElement.requestFullscreen()); } catch (e) { return Promise.reject(e); } })().then(() => "granted", () => "refused")',
+    ) as Promise<string>);
     expect(outcome).toBe('refused');
     expect(page.native.fullScreen).toBe(0);
     const before = (await recording.during(() => recording.send({ op: 'window' }))).find((e) => e.event === 'window');
@@ -243,12 +253,11 @@ describe('a page life', () => {
   });
 
   it('zooms in the shared steps with Ctrl+plus, Ctrl+minus and Ctrl+0, and snaps the wheel to them', async () => {
+    const zoomed = (events: Recorded[]) => events.some((e) => e.event === 'put_ZoomFactor');
     const zoomAfter = async (instruction: Record<string, unknown>) => {
-      const events = await recording.during(async () => {
-        await recording.send(instruction);
-        await pause(300);
-      });
-      return events.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value);
+      const events = await recording.during(() => recording.send(instruction), zoomed);
+      // The same factor set again changes nothing: only the distinct values count.
+      return [...new Set(events.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))];
     };
     const key = (code: number) => ({ op: 'key', key: code, ctrl: true });
     expect(await zoomAfter(key(VK_OEM_PLUS))).toEqual([1.1]);
@@ -262,37 +271,33 @@ describe('a page life', () => {
 
   it('zooms with Ctrl+= and Ctrl+0 typed on the window, the keys reaching the view as a person types them', async () => {
     const id = await windowTitled(desktop, 'Horalia', recording.program);
-    const typed = async (keys: string) =>
-      recording.during(async () => {
-        await desktop.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', keys]);
-        await pause(800);
-      });
+    const typed = (keys: string) =>
+      recording.during(
+        () => desktop.x('xdotool', ['windowactivate', '--sync', id, 'key', '--clearmodifiers', keys]),
+        (events) => events.some((e) => e.event === 'put_ZoomFactor'),
+      );
     const plus = await typed('ctrl+equal');
     expect(plus).toContainEqual(expect.objectContaining({ event: 'accelerator-key', key: VK_OEM_PLUS, ctrl: true, kind: 0 }));
-    expect(plus.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value)).toEqual([1.1]);
+    expect([...new Set(plus.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))]).toEqual([1.1]);
     const reset = await typed('ctrl+0');
-    expect(reset.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value)).toEqual([1]);
+    expect([...new Set(reset.filter((e) => e.event === 'put_ZoomFactor').map((e) => e.value))]).toEqual([1]);
   });
 
   it('tells the view about window moves, and hides it while the window is minimised', async () => {
-    const moved = await recording.during(async () => {
-      await recording.send({ op: 'window', x: 140, y: 90 });
-      await pause(500);
-    });
+    const moved = await recording.during(
+      () => recording.send({ op: 'window', x: 140, y: 90 }),
+      (events) => events.some((e) => e.event === 'NotifyParentWindowPositionChanged'),
+    );
     expect(moved.map((e) => e.event)).toContain('NotifyParentWindowPositionChanged');
-    const minimised = await recording.during(async () => {
-      await recording.send({ op: 'window', show: 'minimize' });
-      await pause(500);
-    });
-    expect(minimised.filter((e) => e.event === 'put_IsVisible').at(-1)).toMatchObject({ value: false });
-    const restored = await recording.during(async () => {
-      await recording.send({ op: 'window', show: 'restore' });
-      await pause(500);
-    });
-    expect(restored.filter((e) => e.event === 'put_IsVisible').at(-1)).toMatchObject({ value: true });
+    const visibility = (events: Recorded[]) => events.filter((e) => e.event === 'put_IsVisible').at(-1);
+    const minimised = await recording.during(() => recording.send({ op: 'window', show: 'minimize' }), (events) => visibility(events) !== undefined);
+    expect(visibility(minimised)).toMatchObject({ value: false });
+    const restored = await recording.during(() => recording.send({ op: 'window', show: 'restore' }), (events) => visibility(events)?.value === true);
+    expect(visibility(restored)).toMatchObject({ value: true });
   });
 
   it("comes back from a javascript: address's document, also when that document stops the way back", async () => {
+    const before = await recording.census();
     try {
       for (const stops of [0, 2]) {
         await recording.send({ op: 'stop-navigations', count: stops });
@@ -311,6 +316,11 @@ describe('a page life', () => {
       await recording.send({ op: 'stop-navigations', count: 0 });
     }
     expect(recording.all('navigation-stopped')).toHaveLength(2);
+    // Each page load the host caused left nothing more alive or held than before it.
+    await pause(300);
+    const after = await recording.census();
+    expect(after.alive.map((o) => o.name).sort()).toEqual(before.alive.map((o) => o.name).sort());
+    expect(after.held.length).toBe(before.held.length);
   });
 
   it('lets go of what each page load used: no stream or handler is left with the adapter', async () => {
@@ -345,8 +355,12 @@ describe('a page life', () => {
     expect(recording.program.stderr()).toBe('');
   });
 
-  it('relies on nothing the runtime does not implement, and calls nothing after Close', () => {
+  it('relies on nothing the runtime does not implement', () => {
     expect(recording.all('not-implemented').map((e) => `${e.interface}.${e.method}`)).toEqual([]);
+  });
+
+  it('calls nothing on a closed view, not even while it closes', () => {
+    // The view's window goes with Close, and the focus with it, to the host's window.
     expect(recording.all('after-close')).toEqual([]);
   });
 
@@ -448,6 +462,28 @@ describe('an unresponsive renderer', () => {
       await waitFor('a new controller', () => (recording.all('controller-created').length === 2 ? true : undefined), 10_000);
       await nextStartDocument(recording);
       expect(recording.program.stderr()).toBe('');
+    } finally {
+      await recording.program.kill();
+    }
+  });
+});
+
+describe('an engine that cannot be made again', () => {
+  it('gives way to a message that says so, in one line, and the process stays', async () => {
+    const recording = start({ RECORDING_RUNTIME_SCRIPT_DELAY_MS: '0' });
+    try {
+      await nextStartDocument(recording);
+      // The runtime's process ends, and neither the new view nor its second attempt can be made.
+      await recording.send({ op: 'fail-controller', result: E_FAIL });
+      await recording.send({ op: 'fail-controller', result: E_FAIL });
+      await recording.send({ op: 'process-failed', kind: 'browser-exited' });
+      const line = await waitFor('the one line', () => (recording.program.stderr().includes('\n') ? recording.program.stderr() : undefined));
+      expect(line.trimEnd().split('\n')).toHaveLength(1);
+      expect(line).not.toMatch(/ended 1 times/);
+      expect(line).toMatch(/could not be made/);
+      expect(recording.all('controller-failed')).toHaveLength(2);
+      await pause(500);
+      expect(recording.program.proc.exitCode).toBeNull();
     } finally {
       await recording.program.kill();
     }

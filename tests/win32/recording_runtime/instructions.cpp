@@ -1,5 +1,20 @@
 // The test's instructions, one JSON object a line: what the page, the user or the runtime's
-// processes do next. Each runs on the window thread and is followed by a "done" record.
+// processes do next. Each runs on the window thread and is followed by a "done" record with the
+// instruction's "id". Texts may be given as "<key>16", hexadecimal UTF-16 units, to carry what
+// is not valid Unicode.
+//
+//   post {text | json, source?, frame?}   a web message from the top document or a frame
+//   navigate {uri, frame?, user?}         a navigation the page starts
+//   request {uri, context?}               a resource the page asks for; "served" records it
+//   document {}                           the document replaced with no navigation
+//   stop-navigations {count}              the next navigations are stopped before they commit
+//   frame {frame, uri} / frame-destroyed {frame}
+//   new-window, permission {kind}, dialog {kind}, download, basic-auth {uri}
+//   process-failed {kind}                 e.g. render-exited, render-unresponsive, browser-exited
+//   full-screen {on}, key {key, ctrl?, shift?, kind?}, wheel-zoom {factor}
+//   window {x, y | show: minimize|restore|maximize | close: true}
+//   fail-controller {result}              the next controller creation fails with that HRESULT
+//   census {}                             what is alive and what the runtime holds
 
 #include <map>
 
@@ -113,6 +128,11 @@ bool post(const std::shared_ptr<ViewState>& state, const Json& json, std::int64_
   } else {
     text = wide_of(json, "text");
     message_json = to_wide(quote_wide(text->c_str()));
+  }
+  if (state->settings != nullptr && !state->settings->flag("IsWebMessageEnabled")) {
+    // The reference: with web messages off, nothing the page posts arrives.
+    record("message-dropped", Fields().text("on", state->view_name));
+    return true;
   }
   auto args = make<WebMessageArgs>(source, message_json, text);
   state->message = id;

@@ -272,10 +272,11 @@ HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
         }
         record("script-ready", Fields().text("on", state->view_name).wide("id", id.c_str()));
         if (*held && !state->closed) {
-          held->as<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>()->Invoke(
-              S_OK, id.c_str());
+          // Recorded as it is delivered: what the handler does comes after it.
           record("AddScriptToExecuteOnDocumentCreatedCompleted",
                  Fields().text("on", state->view_name).wide("id", id.c_str()));
+          held->as<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>()->Invoke(
+              S_OK, id.c_str());
         }
         held->reset();
       },
@@ -421,7 +422,12 @@ void Controller::end() {
   state_->view_events.clear();
   for (auto& [label, frame] : state_->frames) frame->events.clear();
   state_->frames.clear();
-  if (state_->child != nullptr) DestroyWindow(std::exchange(state_->child, nullptr));
+  if (state_->child != nullptr) {
+    // The view's window belongs to the runtime's processes: it goes after Close has returned.
+    HWND child = std::exchange(state_->child, nullptr);
+    SetWindowLongPtrW(child, GWLP_USERDATA, 0);
+    later([child] { DestroyWindow(child); });
+  }
   state_->view = nullptr;
   state_->controller = nullptr;
   state_->settings = nullptr;

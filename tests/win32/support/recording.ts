@@ -112,10 +112,19 @@ export class Recording {
     return id;
   }
 
-  /** The events recorded while `work` ran (and until its instruction was done). */
-  async during(work: () => Promise<unknown>): Promise<Recorded[]> {
+  /**
+   * The events recorded while `work` ran (and until its instruction was done); with `settled`,
+   * also until those events satisfy it (or `timeoutMs` passes) and a moment after, for whatever
+   * follows from them.
+   */
+  async during(work: () => Promise<unknown>, settled?: (events: Recorded[]) => boolean, timeoutMs = 5_000): Promise<Recorded[]> {
     const from = this.parsed.length;
     await work();
+    if (settled) {
+      const deadline = Date.now() + timeoutMs;
+      while (!settled(this.parsed.slice(from)) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
     return this.parsed.slice(from);
   }
 
