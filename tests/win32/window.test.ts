@@ -628,11 +628,15 @@ describe('an engine that cannot come back', () => {
 
   it('whose renderer stops answering for good is made anew, once the reports have gone on 20 seconds', async () => {
     const { host, id } = await freshHost();
+    const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+    // One report, then none for longer than the runtime leaves between them: that hang is over.
+    host.send({ op: 'unresponsive' });
+    await pause(12_000);
     const started = Date.now();
     // The runtime repeats its report every few seconds while the renderer hangs.
     while (!host.events().some((e) => e.event === 'closed') && Date.now() - started < 40_000) {
       host.send({ op: 'unresponsive' });
-      await new Promise((resolve) => setTimeout(resolve, 4_000));
+      await pause(4_000);
     }
     const closedAfter = Date.now() - started;
     expect(closedAfter).toBeGreaterThanOrEqual(19_000);
@@ -642,7 +646,7 @@ describe('an engine that cannot come back', () => {
     expect(host.program.stderr()).toBe('');
     await desktop.x('wmctrl', ['-i', '-c', id]);
     expect(await host.program.exit).toEqual({ code: 0, signal: null });
-  }, 90_000);
+  }, 120_000);
 });
 
 /** The icon's own 256 by 256 RGBA pixels. */

@@ -101,8 +101,8 @@ class EngineClient {
 };
 
 // One web view inside one window. New windows, downloads, sign-in prompts, developer tools, the
-// browser's own accelerator keys and the status bar are refused or off in every engine; the rest,
-// script dialogs and permissions included, comes through EngineClient.
+// browser's own accelerator keys and context menu and the status bar are refused or off in every
+// engine; the rest, script dialogs and permissions included, comes through EngineClient.
 class Engine {
  public:
   virtual ~Engine() = default;

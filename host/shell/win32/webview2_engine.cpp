@@ -269,8 +269,10 @@ class WebView2Engine final : public Engine {
     if (FAILED(view_->get_Settings(&settings))) return;
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
-    // The host shows no dialogs; the page's own context menu handler cancels the menu.
+    // The host shows no dialogs. The application's page cancels the context menu itself; a
+    // frame or a foreign document would get the runtime's, with Print and Save as on it.
     settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+    settings->put_AreDefaultContextMenusEnabled(FALSE);
     settings->put_AreHostObjectsAllowed(FALSE);
     settings->put_IsWebMessageEnabled(TRUE);
     if (ComPtr<ICoreWebView2Settings2> settings2;
