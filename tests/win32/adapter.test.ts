@@ -392,12 +392,15 @@ describe('the start', () => {
     }
   });
 
-  it('sets the configured background, opaque, before the environment is made', async () => {
+  it('sets the configured background, opaque, before the environment is made, and for it alone', async () => {
     const recording = start();
     try {
       const created = await recording.next('CreateCoreWebView2EnvironmentWithOptions');
       expect(created.backgroundVariable).not.toBeNull();
       expect(argb(created.backgroundVariable)).toBe(0xff08090d);
+      // What a link opens afterwards does not inherit it.
+      const handled = await recording.next('environment-handled');
+      expect(handled.backgroundVariableLeft).toBe(false);
     } finally {
       await recording.program.kill();
     }

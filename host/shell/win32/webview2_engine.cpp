@@ -112,9 +112,6 @@ class WebView2Engine final : public Engine {
     parent_ = parent;
     options_ = options;
     client_ = &client;
-    SetEnvironmentVariableW(
-        kBackgroundVariable,
-        background_variable(options.background_rgb, options.transparent).c_str());
     start_environment();
   }
 
@@ -165,17 +162,24 @@ class WebView2Engine final : public Engine {
     if (options_.extra_arguments) arguments = to_wide(*options_.extra_arguments);
     auto environment_options =
         make_environment_options(wide(options_.scheme), wide(options_.origin), arguments);
+    // Set for the runtime's processes alone: they are started by the time the environment is
+    // made, and what a link opens later inherits this process's environment.
+    SetEnvironmentVariableW(
+        kBackgroundVariable,
+        background_variable(options_.background_rgb, options_.transparent).c_str());
     auto alive = alive_;
     const HRESULT result = create_environment_(
         nullptr, data_folder ? data_folder->c_str() : nullptr, environment_options.Get(),
         callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
                  IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
             [this, alive](HRESULT outcome, ICoreWebView2Environment* environment) {
+              SetEnvironmentVariableW(kBackgroundVariable, nullptr);
               if (*alive) environment_created(outcome, environment);
               return S_OK;
             })
             .Get());
     if (FAILED(result)) {
+      SetEnvironmentVariableW(kBackgroundVariable, nullptr);
       client_->engine_failed("its environment could not be started (HRESULT " +
                              hresult_text(result) + ")");
     }

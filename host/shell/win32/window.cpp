@@ -1,5 +1,6 @@
 #include "host/shell/win32/window.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 
 namespace horalia::shell::win32 {
 namespace {
+
+// The timer that loads the start page again after a document stopped it.
+constexpr UINT_PTR kStartPageRetryTimer = 1;
+constexpr std::chrono::milliseconds kFirstStartPageRetryDelay{50};
+constexpr std::chrono::milliseconds kLongestStartPageRetryDelay{4000};
 
 Answer refusal(std::string_view reason) { return {false, json_quote(reason)}; }
 
@@ -246,6 +252,8 @@ bool NativeWindow::navigation_starting(std::string_view address, bool top_frame)
 void NativeWindow::bridge_installed() {
   if (awaiting_bridge_) {
     awaiting_bridge_ = false;
+    start_page_retry_delay_ = std::chrono::milliseconds{0};
+    KillTimer(window_, kStartPageRetryTimer);
     return;
   }
   // A new document with no navigation let through before it: a javascript: address replaced the
@@ -265,7 +273,14 @@ void NativeWindow::top_navigation_completed(bool succeeded) {
   // javascript: address) stays, and so would the window's wait for the page: until a document
   // of the application has announced its bridge, the start page is loaded again.
   if (succeeded || !awaiting_bridge_) return;
-  load_start_page();
+  if (start_page_retry_delay_.count() == 0) {
+    start_page_retry_delay_ = kFirstStartPageRetryDelay;
+    load_start_page();
+    return;
+  }
+  SetTimer(window_, kStartPageRetryTimer, static_cast<UINT>(start_page_retry_delay_.count()),
+           nullptr);
+  start_page_retry_delay_ = std::min(start_page_retry_delay_ * 2, kLongestStartPageRetryDelay);
 }
 
 bool NativeWindow::key_pressed(const KeyPress& key) {
@@ -398,6 +413,11 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_TIMER:
+      if (wparam != kStartPageRetryTimer) break;
+      KillTimer(window_, kStartPageRetryTimer);
+      if (awaiting_bridge_) load_start_page();
+      return 0;
     case WM_APP:
       give_up_engine(give_up_reason_);
       return 0;

@@ -107,6 +107,9 @@ class NativeWindow final : public BridgeWindow, public EngineClient {
   std::string page_address_;  // the top frame's document, as last let through
   // A top-frame navigation was let through and its document has not yet announced the bridge.
   bool awaiting_bridge_ = false;
+  // How long the next retry of the start page waits while documents keep stopping it: none at
+  // first, then doubling, so that a page stopping every load cannot keep the host busy.
+  std::chrono::milliseconds start_page_retry_delay_{0};
   HWND window_ = nullptr;  // owned by the system until WM_NCDESTROY
   std::unique_ptr<Engine> engine_;
   bool engine_started_ = false;  // once ready, a later failure is no start-up failure

@@ -94,7 +94,9 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   wchar_t background[64] = {};
   const DWORD length =
       GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 64);
+  std::wstring started_background;
   if (length > 0 && length < 64) {
+    started_background = background;
     fields.wide("backgroundVariable", background);
   } else {
     fields.raw("backgroundVariable", "null");
@@ -107,13 +109,19 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   auto held = std::make_shared<Held>(handler, "handler", "CreateCoreWebView2EnvironmentCompleted");
   auto kept = std::make_shared<std::pair<Held, std::vector<Held>>>(std::move(kept_options),
                                                                    std::move(schemes));
-  recording::later([held, kept] {
-    auto environment =
-        recording::make<recording::Environment>(std::move(kept->first), std::move(kept->second));
+  recording::later([held, kept, started_background] {
+    auto environment = recording::make<recording::Environment>(
+        std::move(kept->first), std::move(kept->second), started_background);
     record("environment-created", Fields().text("environment", environment->name()));
     held->as<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>()->Invoke(
         S_OK, environment.get());
     held->reset();
+    // Still set once the host has its environment, the variable would reach whatever the host
+    // opens later.
+    record("environment-handled",
+           Fields().boolean(
+               "backgroundVariableLeft",
+               GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", nullptr, 0) > 0));
   });
   return S_OK;
 }

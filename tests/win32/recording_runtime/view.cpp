@@ -398,11 +398,10 @@ Controller::Controller(Ref<Environment> environment, HWND parent)
   state_->view = view_.get();
   state_->controller = this;
   state_->parent = parent;
-  // The environment's default background, read as the view starts: hexadecimal ARGB.
-  wchar_t variable[32] = {};
-  const DWORD length = GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", variable, 32);
-  if (length > 0 && length < 32) {
-    const unsigned long argb = std::wcstoul(variable, nullptr, 16);
+  // The default background the environment's processes started with, not what this process's
+  // environment says now.
+  if (const std::wstring& variable = environment_->background(); !variable.empty()) {
+    const unsigned long argb = std::wcstoul(variable.c_str(), nullptr, 16);
     state_->background =
         COREWEBVIEW2_COLOR{static_cast<BYTE>(argb >> 24), static_cast<BYTE>(argb >> 16),
                            static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)};
@@ -544,11 +543,12 @@ HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
 
 // Environment ----------------------------------------------------------------------------------
 
-Environment::Environment(Held options, std::vector<Held> schemes)
+Environment::Environment(Held options, std::vector<Held> schemes, std::wstring background)
     : Stub_ICoreWebView2Environment14("environment"),
       events_table_(name()),
       schemes_(std::move(schemes)),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      background_(std::move(background)) {
   events_ = &events_table_;
 }
 

@@ -172,7 +172,9 @@ class Controller final : public Stub_ICoreWebView2Controller4 {
 
 class Environment final : public Stub_ICoreWebView2Environment14 {
  public:
-  Environment(Held options, std::vector<Held> schemes);
+  // `background`: the default background the runtime read as it started, hexadecimal ARGB.
+  Environment(Held options, std::vector<Held> schemes, std::wstring background);
+  const std::wstring& background() const { return background_; }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE
@@ -186,6 +188,7 @@ class Environment final : public Stub_ICoreWebView2Environment14 {
   // registration the options still hold is not counted as the adapter's.
   std::vector<Held> schemes_;
   Held options_;
+  std::wstring background_;
 };
 
 // What the runtime does once the view is told to go somewhere, or the page goes there itself.
