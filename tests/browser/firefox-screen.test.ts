@@ -86,16 +86,33 @@ describe('the screen in Firefox', () => {
     await page.close();
   });
 
+  // The hint is the field's own message, the one Firefox's bubble shows beside it.
   it.each([
-    { name: 'Mes', text: '13', problem: 'rangeOverflow' },
-    { name: 'Mes', text: '0', problem: 'rangeUnderflow' },
-    { name: 'Hora', text: '24', problem: 'rangeOverflow' },
-    { name: 'Min', text: '1.5', problem: 'stepMismatch' },
-    { name: 'Año', text: '-1', problem: 'rangeUnderflow' },
-    { name: 'Seg', text: '-', problem: 'badInput' },
-    { name: 'Timestamp', text: '10000000000000', problem: 'rangeOverflow' },
-    { name: 'Timestamp', text: '1.5', problem: 'stepMismatch' },
-  ])('"$text" in $name is refused ($problem) with a hint, and both results stay', async ({ name, text, problem }) => {
+    { name: 'Mes', text: '13', problem: 'rangeOverflow', hint: 'Please select a value that is no more than 12.' },
+    { name: 'Mes', text: '0', problem: 'rangeUnderflow', hint: 'Please select a value that is no less than 1.' },
+    { name: 'Hora', text: '24', problem: 'rangeOverflow', hint: 'Please select a value that is no more than 23.' },
+    {
+      name: 'Min',
+      text: '1.5',
+      problem: 'stepMismatch',
+      hint: 'Please select a valid value. The two nearest valid values are 1 and 2.',
+    },
+    { name: 'Año', text: '-1', problem: 'rangeUnderflow', hint: 'Please select a value that is no less than 0.' },
+    { name: 'Seg', text: '-', problem: 'badInput', hint: 'Please enter a number.' },
+    {
+      name: 'Timestamp',
+      text: '10000000000000',
+      problem: 'rangeOverflow',
+      hint: 'Please select a value that is no more than 9999999999999.',
+    },
+    {
+      name: 'Timestamp',
+      text: '1.5',
+      problem: 'stepMismatch',
+      hint: 'Please select a valid value. The two nearest valid values are 1 and 2.',
+    },
+  ])('"$text" in $name is refused ($problem) with a hint, and both results stay', async (row) => {
+    const { name, text, problem, hint } = row;
     const page = await openScreen(firefox.browser, site.url);
     await page.evaluate(() => ((window as unknown as { marker: number }).marker = 1));
     const before = await results(page);
@@ -116,9 +133,7 @@ describe('the screen in Firefox', () => {
         focused: document.activeElement === input,
       };
     });
-    expect(state).toMatchObject({ invalid: true, problem, focused: true });
-    // Firefox's own words for the problem, which its bubble shows beside the field.
-    expect(state.hint).not.toBe('');
+    expect(state).toEqual({ invalid: true, problem, hint, focused: true });
     // No navigation happened either.
     expect(await page.evaluate(() => (window as unknown as { marker?: number }).marker)).toBe(1);
     expect(page.url()).toBe(site.url);

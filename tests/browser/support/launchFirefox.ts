@@ -11,10 +11,12 @@ export const FIREFOX_PATH = '/usr/bin/firefox-esr';
 /**
  * What the profile changes from a fresh one. The clipboard's write needs only the click that
  * starts it; reading it back, which only the tests do, would otherwise ask through a paste menu.
- * Nothing turns picture-in-picture on: a person's Firefox has it as it comes.
+ * The form hints are in one language whatever the machine's. Nothing turns picture-in-picture
+ * on: a person's Firefox has it as it comes.
  */
 export const FIREFOX_PREFS: Readonly<Record<string, unknown>> = {
   'dom.events.testing.asyncClipboard': true,
+  'intl.locale.requested': 'en-US',
 };
 
 export interface Firefox {
