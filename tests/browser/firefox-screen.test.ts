@@ -153,6 +153,7 @@ describe('the screen in Firefox', () => {
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(text);
     const checkMarks = () => button.$$eval(`path[d="${CHECK_PATH}"]`, (paths) => paths.length);
     expect(await checkMarks()).toBe(1);
+    expect(await page.$eval('[role="alert"]', (alert) => alert.textContent)).toBe('Copiado');
     await page.waitForFunction(
       (path) => document.querySelectorAll(`.result-row button path[d="${path}"]`).length === 0,
       { timeout: 3000 },
