@@ -28,7 +28,7 @@ done
 closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
   --no-replaces --no-enhances "${run_set[@]}" | grep -v '^ ' | sort -u)
 # The test tools must be in the test set, and out of the run set's reach.
-for p in chromium xvfb openbox xdotool xclip wmctrl lintian appstream desktop-file-utils clang \
+for p in chromium firefox-esr xvfb openbox xdotool xclip wmctrl lintian appstream desktop-file-utils clang \
   clang-format libgtest-dev libbenchmark-dev binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix \
   wine64 imagemagick librsvg2-bin nsis; do
   [ -n "${in_test[$p]:-}" ] || fail "the test set lacks $p"

@@ -1,5 +1,6 @@
 // Document picture-in-picture: an always-on-top window that shows a document of the page's own.
-// Chromium-based browsers offer it; where window.documentPictureInPicture is missing, so is the pin.
+// Chromium-based browsers and Firefox ESR 153 offer it; where window.documentPictureInPicture is
+// missing, so is the pin.
 
 export interface FloatingWindows {
   requestWindow(options: { width: number; height: number }): Promise<Window>;

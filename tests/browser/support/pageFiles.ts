@@ -1,5 +1,5 @@
-// The built page files: the folder CTest names (HORALIA_DIST), or a fresh build of the page into
-// a temporary folder when a test file is run on its own.
+// The built page files: the folder CTest names (HORALIA_DIST, or HORALIA_DIST_WEB for the web
+// version), or a fresh build into a temporary folder when a test file is run on its own.
 import { existsSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -12,15 +12,24 @@ export interface PageFiles {
   remove: () => Promise<void>;
 }
 
-export async function pageFiles(prefix = 'horalia-dist-'): Promise<PageFiles> {
-  const given = process.env.HORALIA_DIST;
+export function pageFiles(prefix = 'horalia-dist-'): Promise<PageFiles> {
+  return builtFiles('HORALIA_DIST', 'vite.config.ts', prefix);
+}
+
+/** The web version: the page with its manifest, service worker and floating pin. */
+export function webAppFiles(prefix = 'horalia-dist-web-'): Promise<PageFiles> {
+  return builtFiles('HORALIA_DIST_WEB', 'vite.web.config.ts', prefix);
+}
+
+async function builtFiles(variable: string, config: string, prefix: string): Promise<PageFiles> {
+  const given = process.env[variable];
   if (given) {
-    if (!existsSync(join(given, 'index.html'))) throw new Error(`HORALIA_DIST has no index.html: ${given}`);
+    if (!existsSync(join(given, 'index.html'))) throw new Error(`${variable} has no index.html: ${given}`);
     return { dir: given, remove: async () => {} };
   }
   const dir = await mkdtemp(join(tmpdir(), prefix));
   await build({
-    configFile: resolve('vite.config.ts'),
+    configFile: resolve(config),
     logLevel: 'silent',
     build: { outDir: dir, emptyOutDir: true },
   });

@@ -1,0 +1,110 @@
+// Local time in Debian's Firefox ESR: the shared rule tables run in one browser per zone, each
+// its own process with TZ set, as a person's Firefox takes its zone from the system; the zones'
+// own rows are typed into the web version's screen too.
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import type { Page } from 'puppeteer-core';
+import { build } from 'vite';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { ZONES, dateToTimestampCases, type Zone } from '../../page/src/rules/dateRules.cases';
+import type * as RuleCalls from '../rules/ruleCalls';
+import { zoneChecks, type RulesRunner } from '../rules/zoneChecks';
+import { launchFirefox, serveDist, type Firefox, type ServedFolder } from './support';
+import {
+  fillDate,
+  openScreen,
+  pressEnterIn,
+  results,
+  serveWebApp,
+  typeInto,
+} from './support/firefoxScreen';
+
+declare global {
+  interface Window {
+    ruleCalls: typeof RuleCalls;
+  }
+}
+
+let site: ServedFolder;
+
+beforeAll(async () => {
+  site = await serveWebApp('horalia-firefox-dist-');
+});
+
+afterAll(async () => {
+  await site?.close();
+});
+
+/** Bundles the rules for the browser, the way the page build does, into one script. */
+async function bundleRules(outDir: string): Promise<void> {
+  await build({
+    configFile: false,
+    logLevel: 'silent',
+    build: {
+      outDir,
+      emptyOutDir: false,
+      minify: false,
+      lib: {
+        entry: resolve('tests/rules/ruleCalls.ts'),
+        name: 'ruleCalls',
+        formats: ['iife'],
+        fileName: () => 'date-rules.js',
+      },
+    },
+  });
+}
+
+// The zones' own rows, typed into the screen: hours that summer time or a change of offset skips
+// or repeats, and the offsets before it.
+const zoneRows = dateToTimestampCases.filter(({ zone }) => zone !== 'UTC' && zone !== 'Etc/GMT+5');
+
+describe.each(ZONES)('local time in Firefox with TZ=%s', (zone: Zone) => {
+  let firefox: Firefox;
+  let rulesFolder: string;
+  let rulesSite: ServedFolder;
+  let rulesPage: Page;
+
+  beforeAll(async () => {
+    rulesFolder = await mkdtemp(join(tmpdir(), 'horalia-firefox-rules-'));
+    await bundleRules(rulesFolder);
+    await writeFile(
+      join(rulesFolder, 'index.html'),
+      '<!doctype html><meta charset="utf-8"><title>rules</title><script src="/date-rules.js"></script>',
+    );
+    rulesSite = await serveDist(rulesFolder);
+    firefox = await launchFirefox({ timeZone: zone });
+    rulesPage = await firefox.browser.newPage();
+    await rulesPage.goto(rulesSite.url);
+    await rulesPage.waitForFunction(() => window.ruleCalls !== undefined);
+  });
+
+  afterAll(async () => {
+    await firefox?.close();
+    await rulesSite?.close();
+    if (rulesFolder) await rm(rulesFolder, { recursive: true, force: true });
+  });
+
+  const runner = (): RulesRunner => ({
+    timeZone: () => rulesPage.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone),
+    run: (calls) => rulesPage.evaluate((batch) => window.ruleCalls.callRules(batch), calls),
+  });
+
+  zoneChecks(zone, runner, 'runs in the zone TZ names');
+
+  const rows = zoneRows.filter((row) => row.zone === zone);
+  it.runIf(rows.length > 0)('converts its zone\'s rows on the screen, both ways', async () => {
+    const page = await openScreen(firefox.browser, site.url);
+    for (const { fields, shown, local } of rows) {
+      await fillDate(page, fields);
+      await pressEnterIn(page, 'Seg');
+      expect((await results(page))[0], JSON.stringify(fields)).toBe(shown);
+      // The timestamp field takes no instant before 1970.
+      if (Number(shown) < 0) continue;
+      await typeInto(page, 'Timestamp', shown);
+      await pressEnterIn(page, 'Timestamp');
+      expect((await results(page))[1], shown).toBe(local);
+    }
+    await page.close();
+  });
+});
