@@ -1,6 +1,7 @@
 #include "host/shell/engine_failure_budget.hpp"
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct BudgetCase {
   bool spent;                 // by the last of them
   std::size_t recent;         // ends counted within the window after the last
 };
+
+// Named in test names and failures by what the case is.
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineFailureBudgetTest : public testing::TestWithParam<BudgetCase> {};
 
