@@ -19,7 +19,7 @@ std::string new_bridge_key() {
 }
 
 std::string bridge_script(std::string_view window_label, const std::vector<std::string>& labels,
-                          std::string_view key) {
+                          std::string_view key, std::string_view transport) {
   // The labels are compiled-in configuration, written as JSON literals; nothing the page sends
   // ever becomes script.
   std::string label_list = "[";
@@ -29,17 +29,15 @@ std::string bridge_script(std::string_view window_label, const std::vector<std::
   }
   label_list += "]";
 
-  // postMessage is bound now, before any page script could replace it. The key is a variable of
-  // this closure, not a literal inside post, so post's source text does not show it.
+  // The transport takes what it sends with now, before any page script could replace it. The key
+  // is a variable of this closure, not a literal inside post, so post's source text does not show
+  // it.
   return std::string(R"js((() => {
   "use strict";
   const key = )js") +
          json_quote(key) + R"js(;
-  const handler = window.webkit && window.webkit.messageHandlers &&
-    window.webkit.messageHandlers[)js" +
-         json_quote(kMessageHandlerName) + R"js(];
-  if (!handler) return;
-  const send = handler.postMessage.bind(handler);
+)js" + std::string(transport) +
+         R"js(
   // Once per document: a document that takes the place of the page without a navigation (the
   // result of a javascript: address) is announced too, and the host brings its page back.
   send(key + )js" +

@@ -24,7 +24,10 @@ std::string new_bridge_key();
 // page's window label, all labels, and post(text), which returns a promise of the reply text.
 // post sends each message framed as answer_posted reads it: `key`, the message's length in UTF-16
 // units, ":", the message. The key stays in the script's closure.
+// `transport` is the engine's way to send: statements run first in that closure which declare
+// `send`, a function from one text to a promise of the host's reply text, taking everything they
+// use before the page's scripts run; or which return where the document has no channel.
 std::string bridge_script(std::string_view window_label, const std::vector<std::string>& labels,
-                          std::string_view key);
+                          std::string_view key, std::string_view transport);
 
 }  // namespace horalia::shell

@@ -436,9 +436,12 @@ TEST_F(BridgeRouterTest, AMessageThatDidNotArriveWholeIsRefusedNeverAnsweredInPa
       "did not arrive whole");
 }
 
+// A transport as an engine's would be: it declares send.
+constexpr const char* kTestTransport = "  const send = (text) => Promise.resolve(text);";
+
 TEST(BridgeScript, AnnouncesItselfInEachDocumentWithANoticeNoPostCanSend) {
   const std::string key = new_bridge_key();
-  const std::string script = bridge_script("main", {"main"}, key);
+  const std::string script = bridge_script("main", {"main"}, key, kTestTransport);
   EXPECT_NE(script.find("send(key + \"installed\");"), std::string::npos) << script;
   EXPECT_TRUE(is_installed_notice(key + "installed", key));
   // What post sends always has a length after the key, whatever the page gives it.
@@ -455,7 +458,7 @@ TEST(BridgeScript, EachWindowsKeyIsFreshAndStaysOutOfPostsSource) {
   EXPECT_EQ(key.size(), 32u);
   EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
   EXPECT_NE(new_bridge_key(), key);
-  const std::string script = bridge_script("main", {"main"}, key);
+  const std::string script = bridge_script("main", {"main"}, key, kTestTransport);
   EXPECT_NE(script.find("const key = \"" + key + "\";"), std::string::npos) << script;
   EXPECT_NE(script.find("send(key + body.length + \":\" + body)"), std::string::npos) << script;
 }
@@ -483,11 +486,25 @@ TEST(BridgeReply, CarriesTheAnswerAsData) {
 }
 
 TEST(BridgeScript, LabelsAreWrittenAsJsonLiterals) {
-  std::string script = bridge_script("ma\"in</script>", {"ma\"in</script>", "b"}, "k");
+  std::string script =
+      bridge_script("ma\"in</script>", {"ma\"in</script>", "b"}, "k", kTestTransport);
   EXPECT_NE(script.find(R"(windowLabel: "ma\"in</script>")"), std::string::npos) << script;
   EXPECT_NE(script.find(R"(Object.freeze(["ma\"in</script>","b"]))"), std::string::npos);
   EXPECT_NE(script.find("__HORALIA_HOST__"), std::string::npos);
-  EXPECT_NE(script.find(R"(messageHandlers["horalia"])"), std::string::npos);
+}
+
+TEST(BridgeScript, SendsOnlyThroughTheTransportItIsGiven) {
+  const std::string script = bridge_script("main", {"main"}, "k", kTestTransport);
+  // The engine's way to send comes after the key and before the first message.
+  const std::size_t key = script.find("const key = \"k\";");
+  const std::size_t transport = script.find(kTestTransport);
+  const std::size_t first_send = script.find("send(key + \"installed\");");
+  ASSERT_NE(transport, std::string::npos) << script;
+  EXPECT_LT(key, transport);
+  EXPECT_LT(transport, first_send);
+  // No engine's own objects in the shared script.
+  EXPECT_EQ(script.find("webkit"), std::string::npos) << script;
+  EXPECT_EQ(script.find("chrome"), std::string::npos) << script;
 }
 
 }  // namespace

@@ -21,13 +21,10 @@
 #include "host/shell/gtk/profile_folders.hpp"
 #include "host/shell/gtk/window.hpp"
 #include "host/shell/shell.hpp"
+#include "host/shell/shell_core.hpp"
 
 namespace horalia::shell {
 namespace {
-
-Answer no_such_command(std::string_view command, std::string_view) {
-  return {false, json_quote("command " + std::string(command) + " not found")};
-}
 
 std::optional<std::string> environment_value(const char* name) {
   const char* value = g_getenv(name);
@@ -87,13 +84,13 @@ void set_default_icon(const OwnedIcon& icon) {
   gtk_window_set_default_icon(pixbuf.get());
 }
 
-class GtkApp final : public App, public WindowOwner {
+class GtkApp final : public ShellCore<NativeWindow, GtkWindowOwner> {
  public:
-  void set_command_handler(CommandHandler handler) override { commands_ = std::move(handler); }
+  ~GtkApp() override { close_windows(); }  // before the web context
 
   std::optional<std::string> run(Context context) override {
-    context_.emplace(std::move(context));
-    const std::string& identifier = context_->configuration.identifier;
+    const Context& kept = keep_context(std::move(context));
+    const std::string& identifier = kept.configuration.identifier;
     // The identifier is the X11 WM_CLASS and the Wayland app id, which the desktop entry names.
     {
       const UserEnvironment environment = user_environment();
@@ -137,31 +134,19 @@ class GtkApp final : public App, public WindowOwner {
     web_context_ = make_web_context(folders);
     // A single local page: no back/forward or page cache worth keeping.
     webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    register_asset_scheme(web_context_.get(), context_->assets);
+    register_asset_scheme(web_context_.get(), kept.assets);
     g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(cancel_download), nullptr);
-    set_default_icon(context_->icon);
+    set_default_icon(kept.icon);
 
-    if (context_->configuration.windows.empty()) return "the configuration names no window";
-    for (const auto& settings : context_->configuration.windows) {
-      windows_.push_back(std::make_unique<NativeWindow>(settings, *this));
-      ++open_windows_;
-    }
-    for (auto& window : windows_) window->open();
+    if (auto error = check_windows_named()) return error;
+    make_windows();
+    for (auto& window : windows()) window->open();
     gtk_main();
-    windows_.clear();
+    close_windows();
     return std::nullopt;
   }
 
-  const Context& context() const override { return *context_; }
-  const CommandHandler& commands() const override { return commands_; }
   WebKitWebContext* web_context() const override { return web_context_.get(); }
-
-  BridgeWindow* find_window(std::string_view label) override {
-    for (auto& window : windows_) {
-      if (window->label() == label) return window.get();
-    }
-    return nullptr;
-  }
 
   std::optional<std::string> open_address(const std::string& address) override {
     // GIO starts the default handler with the address as one argument: no shell in between.
@@ -184,15 +169,9 @@ class GtkApp final : public App, public WindowOwner {
     return error ? std::string(error->message) : std::string("no handler");
   }
 
-  void emit(const std::string& event, const std::string& payload_json) override {
-    for (auto& window : windows_) window->deliver_event(event, payload_json);
-  }
-
-  void window_destroyed() override {
-    if (--open_windows_ == 0) gtk_main_quit();
-  }
-
  private:
+  void quit_loop() override { gtk_main_quit(); }
+
   // The web engine's processes inherit the environment; a value the user set stays.
   void set_engine_default(const char* name, const char* value) {
     if (g_getenv(name) != nullptr) return;
@@ -208,11 +187,7 @@ class GtkApp final : public App, public WindowOwner {
 
   // Each variable set for the engine, with the value the user had given it.
   std::vector<std::pair<const char*, std::optional<std::string>>> engine_variables_;
-  CommandHandler commands_ = no_such_command;
-  std::optional<Context> context_;
   GObjectPtr<WebKitWebContext> web_context_;
-  std::vector<std::unique_ptr<NativeWindow>> windows_;  // destroyed before the web context
-  int open_windows_ = 0;
 };
 
 }  // namespace

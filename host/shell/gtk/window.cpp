@@ -59,9 +59,19 @@ std::string dropped_paths(GtkSelectionData* data) {
       std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
 }
 
+// The bridge's way to send on this engine: the message handler with reply, whose postMessage
+// returns a promise of the reply; bound now, before any page script could replace it.
+std::string message_handler_transport() {
+  return R"js(  const handler = window.webkit && window.webkit.messageHandlers &&
+    window.webkit.messageHandlers[)js" +
+         json_quote(kMessageHandlerName) + R"js(];
+  if (!handler) return;
+  const send = handler.postMessage.bind(handler);)js";
+}
+
 }  // namespace
 
-NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
+NativeWindow::NativeWindow(const WindowSettings& settings, GtkWindowOwner& owner)
     : settings_(settings),
       owner_(owner),
       start_address_(start_address(owner.context(), settings)),
@@ -77,9 +87,8 @@ NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
       G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content_.get(), kMessageHandlerName, nullptr);
-  std::vector<std::string> labels;
-  for (const auto& window : owner_.context().configuration.windows) labels.push_back(window.label);
-  const std::string script_text = bridge_script(settings_.label, labels, bridge_key_);
+  const std::string script_text = bridge_script(settings_.label, window_labels(owner_.context()),
+                                                bridge_key_, message_handler_transport());
   const std::string allowed = user_script_pattern(origin);
   const char* allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script =
@@ -315,16 +324,7 @@ gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
     reply_with(reply, value, reply_text({true, "null"}));
     return TRUE;
   }
-  WindowOwner& owner = window->owner_;
-  BridgeServices services{
-      owner.context(),
-      owner.commands(),
-      [&owner](std::string_view label) { return owner.find_window(label); },
-      [&owner](const std::string& address) { return owner.open_address(address); },
-      [&owner](const std::string& event, const std::string& payload) {
-        owner.emit(event, payload);
-      },
-  };
+  const BridgeServices services = bridge_services(window->owner_);
   // Bridge calls arrive on the main thread, so the window changes they ask for happen there.
   const Answer answer =
       answer_posted(message, window->bridge_key_, window->page_address(), services);

@@ -2,8 +2,6 @@
 
 // One top-level GTK window with its WebKit web view, the page's end of the host bridge.
 
-#include <chrono>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,27 +11,23 @@
 
 #include "host/context/context.hpp"
 #include "host/shell/bridge_router.hpp"
+#include "host/shell/engine_failure_budget.hpp"
 #include "host/shell/gtk/gobject_ptr.hpp"
 #include "host/shell/shell.hpp"
+#include "host/shell/shell_core.hpp"
 
 namespace horalia::shell {
 
-// What a window needs of the application that owns it.
-class WindowOwner {
+// What a window needs of the application that owns it, beyond what every backend's needs: the
+// web context all its views share.
+class GtkWindowOwner : public WindowOwner {
  public:
-  virtual ~WindowOwner() = default;
-  virtual const Context& context() const = 0;
-  virtual const CommandHandler& commands() const = 0;
   virtual WebKitWebContext* web_context() const = 0;
-  virtual BridgeWindow* find_window(std::string_view label) = 0;
-  virtual std::optional<std::string> open_address(const std::string& address) = 0;
-  virtual void emit(const std::string& event, const std::string& payload_json) = 0;
-  virtual void window_destroyed() = 0;
 };
 
 class NativeWindow final : public BridgeWindow {
  public:
-  NativeWindow(const WindowSettings& settings, WindowOwner& owner);
+  NativeWindow(const WindowSettings& settings, GtkWindowOwner& owner);
   ~NativeWindow() override;
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
@@ -88,14 +82,14 @@ class NativeWindow final : public BridgeWindow {
   std::string page_address() const;
 
   WindowSettings settings_;
-  WindowOwner& owner_;
+  GtkWindowOwner& owner_;
   std::string start_address_;
   std::string bridge_key_;        // see answer_posted
   bool awaiting_bridge_ = false;  // a load has committed whose document has not announced itself
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWidget* window_ = nullptr;        // owned by GTK until its "destroy"
   WebKitWebView* web_view_ = nullptr;  // owned by window_
-  std::deque<std::chrono::steady_clock::time_point> web_process_ends_;
+  EngineFailureBudget engine_failures_;
   guint engine_failure_source_ = 0;
   bool restoring_ = false;           // the start page is being brought back
   bool restore_progressed_ = false;  // the latest load of it has started

@@ -3,21 +3,11 @@
 
 #include <cstdio>
 
+#include "host/shell/engine_failure_budget.hpp"
 #include "host/shell/gtk/window.hpp"
 #include "host/shell/gtk/window_background.hpp"
 
 namespace horalia::shell {
-namespace {
-
-// A page whose process dies this often is not restarted again.
-constexpr std::size_t kEndsBeforeGivingUp = 3;
-constexpr std::chrono::seconds kEndsWindow{60};
-
-constexpr const char* kEngineFailureText =
-    "Horalia's page stopped working: its web engine keeps ending unexpectedly.\n"
-    "Close this window and start Horalia again.";
-
-}  // namespace
 
 void NativeWindow::watch_web_process() {
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
@@ -30,11 +20,7 @@ void NativeWindow::on_web_process_terminated(WebKitWebView* view,
   // Our own doing, on closing.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto* window = static_cast<NativeWindow*>(self);
-  const auto now = std::chrono::steady_clock::now();
-  auto& ends = window->web_process_ends_;
-  ends.push_back(now);
-  while (now - ends.front() > kEndsWindow) ends.pop_front();
-  if (ends.size() >= kEndsBeforeGivingUp) {
+  if (window->engine_failures_.spent_by_end(EngineFailureBudget::Clock::now())) {
     // The view goes away, which is not to happen inside its own signal.
     if (window->engine_failure_source_ == 0) {
       window->engine_failure_source_ = g_idle_add(show_engine_failure, window);
@@ -49,10 +35,7 @@ gboolean NativeWindow::show_engine_failure(gpointer self) {
   auto* window = static_cast<NativeWindow*>(self);
   window->engine_failure_source_ = 0;
   if (window->window_ == nullptr || window->web_view_ == nullptr) return G_SOURCE_REMOVE;
-  std::fprintf(stderr,
-               "Horalia: the web engine's process ended %zu times within %lld seconds; the "
-               "window shows a message instead of the page\n",
-               window->web_process_ends_.size(), static_cast<long long>(kEndsWindow.count()));
+  std::fputs(give_up_line(window->engine_failures_.give_up_reason()).c_str(), stderr);
   std::fflush(stderr);
   g_signal_handlers_disconnect_by_data(window->web_view_, window);
   // Whatever the window does for the view (its zoom keys) goes with it.

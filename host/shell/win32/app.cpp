@@ -7,7 +7,7 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
-#include "host/shell/bridge_router.hpp"
+#include "host/shell/shell_core.hpp"
 #include "host/shell/win32/dpi.hpp"
 #include "host/shell/win32/wide_text.hpp"
 #include "host/shell/win32/window.hpp"
@@ -15,10 +15,6 @@
 
 namespace horalia::shell::win32 {
 namespace {
-
-Answer no_such_command(std::string_view command, std::string_view) {
-  return {false, json_quote("command " + std::string(command) + " not found")};
-}
 
 // The UI thread is a single-threaded apartment: the web view's callbacks come through its loop.
 class ComApartment {
@@ -74,15 +70,14 @@ class WindowClass {
   ATOM atom_ = 0;
 };
 
-class Win32App final : public App, public WindowOwner {
+class Win32App final : public ShellCore<NativeWindow, Win32WindowOwner> {
  public:
   Win32App(std::unique_ptr<EngineRuntime> runtime, LinkOpener opener)
       : runtime_(std::move(runtime)), opener_(std::move(opener)) {}
-
-  void set_command_handler(CommandHandler handler) override { commands_ = std::move(handler); }
+  ~Win32App() override { close_windows(); }  // before the runtime their engines come from
 
   std::optional<std::string> run(Context context) override {
-    context_.emplace(std::move(context));
+    const Context& kept = keep_context(std::move(context));
     // No system dialog for a missing or broken library or a crash: failures are reported in one
     // line on standard error instead. For this thread only: a process's mode passes to the
     // processes it starts, the web view's among them.
@@ -91,7 +86,7 @@ class Win32App final : public App, public WindowOwner {
     become_dpi_aware();
     // The taskbar groups and pins the windows under the application's identifier, whatever
     // folder the program runs from; the setup's shortcut carries the same.
-    if (const auto identifier = to_wide(context_->configuration.identifier)) {
+    if (const auto identifier = to_wide(kept.configuration.identifier)) {
       SetCurrentProcessExplicitAppUserModelID(identifier->c_str());
     }
     ComApartment apartment;
@@ -100,21 +95,18 @@ class Win32App final : public App, public WindowOwner {
              std::to_string(static_cast<unsigned long>(apartment.result())) + ")";
     }
     if (auto error = runtime_->check()) return error;
-    if (context_->configuration.windows.empty()) return "the configuration names no window";
+    if (auto error = check_windows_named()) return error;
 
-    WindowClass window_class(context_->icon, context_->configuration.windows.front().background,
+    WindowClass window_class(kept.icon, kept.configuration.windows.front().background,
                              NativeWindow::procedure);
     if (!window_class.registered()) {
       return "the window class could not be registered (error " + std::to_string(GetLastError()) +
              ")";
     }
-    for (const auto& settings : context_->configuration.windows) {
-      windows_.push_back(std::make_unique<NativeWindow>(settings, *this));
-      ++open_windows_;
-    }
-    for (auto& window : windows_) {
+    make_windows();
+    for (auto& window : windows()) {
       if (auto error = window->open()) {
-        windows_.clear();
+        close_windows();
         return error;
       }
     }
@@ -123,31 +115,14 @@ class Win32App final : public App, public WindowOwner {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    windows_.clear();
+    close_windows();
     return failure_;
   }
 
-  const Context& context() const override { return *context_; }
-  const CommandHandler& commands() const override { return commands_; }
   EngineRuntime& runtime() override { return *runtime_; }
-
-  BridgeWindow* find_window(std::string_view label) override {
-    for (auto& window : windows_) {
-      if (window->label() == label) return window.get();
-    }
-    return nullptr;
-  }
 
   std::optional<std::string> open_address(const std::string& address) override {
     return opener_(address);
-  }
-
-  void emit(const std::string& event, const std::string& payload_json) override {
-    for (auto& window : windows_) window->deliver_event(event, payload_json);
-  }
-
-  void window_destroyed() override {
-    if (--open_windows_ == 0) PostQuitMessage(0);
   }
 
   void start_failed(const std::string& diagnostic) override {
@@ -157,12 +132,10 @@ class Win32App final : public App, public WindowOwner {
   }
 
  private:
+  void quit_loop() override { PostQuitMessage(0); }
+
   std::unique_ptr<EngineRuntime> runtime_;
   LinkOpener opener_;
-  CommandHandler commands_ = no_such_command;
-  std::optional<Context> context_;
-  std::vector<std::unique_ptr<NativeWindow>> windows_;
-  int open_windows_ = 0;
   std::optional<std::string> failure_;
 };
 

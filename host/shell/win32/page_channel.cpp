@@ -52,7 +52,46 @@ std::string drop_script(std::string_view notice) {
 )js";
 }
 
-std::string page_channel_script(std::string_view bridge_script_text, std::string_view drop_notice) {
+// The bridge's way to send on this engine: the message channel, with a call number on each text
+// that the host's reply carries back. The host's events come on the same channel.
+std::string channel_transport(std::string_view drop_notice) {
+  return R"js(  const webview = window.chrome && window.chrome.webview;
+  if (!webview) return;
+  const postText = webview.postMessage.bind(webview);
+  const listen = webview.addEventListener.bind(webview);
+  const dispatch = window.dispatchEvent.bind(window);
+  const HostEvent = CustomEvent;
+  const Reply = Promise;
+  const pending = new Map();
+  const take = Map.prototype.get;
+  const forget = Map.prototype.delete;
+  const remember = Map.prototype.set;
+  let calls = 0;
+)js" + drop_script(drop_notice) +
+         R"js(
+  listen("message", (event) => {
+    const data = event.data;
+    if (data === null || typeof data !== "object") return;
+    if (typeof data.reply === "number" && typeof data.text === "string") {
+      const settle = Reflect.apply(take, pending, [data.reply]);
+      if (settle === undefined) return;
+      Reflect.apply(forget, pending, [data.reply]);
+      settle(data.text);
+    } else if (typeof data.event === "string") {
+      dispatch(new HostEvent()js" +
+         json_quote(kHostEventName) + R"js(, { detail: data.event }));
+    }
+  });
+  const send = (text) => new Reply((resolve) => {
+    calls += 1;
+    Reflect.apply(remember, pending, [calls, resolve]);
+    postText(calls + " " + text);
+  });)js";
+}
+
+std::string page_channel_script(std::string_view window_label,
+                                const std::vector<std::string>& labels, std::string_view key,
+                                std::string_view drop_notice) {
   // Everything the channel uses is taken before the page's own scripts could replace it. A frame
   // gets no bridge: the host refuses whatever a frame posts.
   return std::string(R"js((() => {
@@ -85,51 +124,8 @@ std::string page_channel_script(std::string_view bridge_script_text, std::string
     }
   }
   if (window !== window.top) return;
-  const webview = window.chrome && window.chrome.webview;
-  if (!webview) return;
-  const post = webview.postMessage.bind(webview);
-  const listen = webview.addEventListener.bind(webview);
-  const dispatch = window.dispatchEvent.bind(window);
-  const HostEvent = CustomEvent;
-  const pending = new Map();
-  const take = Map.prototype.get;
-  const forget = Map.prototype.delete;
-  const remember = Map.prototype.set;
-  let calls = 0;
-)js" + drop_script(drop_notice) +
-                     R"js(
-  listen("message", (event) => {
-    const data = event.data;
-    if (data === null || typeof data !== "object") return;
-    if (typeof data.reply === "number" && typeof data.text === "string") {
-      const settle = Reflect.apply(take, pending, [data.reply]);
-      if (settle === undefined) return;
-      Reflect.apply(forget, pending, [data.reply]);
-      settle(data.text);
-    } else if (typeof data.event === "string") {
-      dispatch(new HostEvent()js") +
-         json_quote(kHostEventName) + R"js(, { detail: data.event }));
-    }
-  });
-  const handler = {
-    postMessage: (text) => new Promise((resolve) => {
-      calls += 1;
-      Reflect.apply(remember, pending, [calls, resolve]);
-      post(calls + " " + text);
-    }),
-  };
-  Object.defineProperty(window, "webkit", {
-    value: { messageHandlers: { )js" +
-         json_quote(kMessageHandlerName) + R"js(: handler } },
-    configurable: true,
-  });
-  try {
-)js" + std::string(bridge_script_text) +
-         R"js(
-  } finally {
-    delete window.webkit;
-  }
-})();
+)js") + bridge_script(window_label, labels, key, channel_transport(drop_notice)) +
+         R"js(})();
 )js";
 }
 

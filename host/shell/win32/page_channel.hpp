@@ -7,17 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace horalia::shell::win32 {
 
 // The document script. In every frame, window.print does nothing and requestFullscreen (with
-// its prefixed forms) rejects, for good. In the top frame only, a handler whose postMessage(text)
-// posts "<call number> <text>" and returns a promise of the reply text, which the shared bridge
-// script (`bridge_script_text`) takes as its transport before any page script runs; the handler
-// is gone from the page's global scope once the bridge object holds it. With a `drop_notice`,
-// files dropped on the top frame's document go to the host instead, all of them, posted as that
-// notice with the files as the message's additional objects.
-std::string page_channel_script(std::string_view bridge_script_text,
+// its prefixed forms) rejects, for good. In the top frame only, the shared bridge script for the
+// window `window_label` with bridge `key`, sending over the message channel: each text posted as
+// "<call number> <text>", its reply a promise of the text the host posts back for that number.
+// With a `drop_notice`, files dropped on the top frame's document go to the host instead, all of
+// them, posted as that notice with the files as the message's additional objects.
+std::string page_channel_script(std::string_view window_label,
+                                const std::vector<std::string>& labels, std::string_view key,
                                 std::string_view drop_notice = {});
 
 // What the channel posts for dropped files, for the window whose bridge has `key`: it starts

@@ -48,7 +48,7 @@ std::optional<std::string> file_path(std::string_view address) {
 
 }  // namespace
 
-NativeWindow::NativeWindow(const WindowSettings& settings, WindowOwner& owner)
+NativeWindow::NativeWindow(const WindowSettings& settings, Win32WindowOwner& owner)
     : settings_(settings),
       owner_(owner),
       origin_(app_origin(owner.context())),
@@ -215,16 +215,7 @@ std::string NativeWindow::message_received(const PageMessage& message) {
     bridge_installed();
     return reply_message(call->number, reply_text({true, "null"}));
   }
-  WindowOwner& owner = owner_;
-  BridgeServices services{
-      owner.context(),
-      owner.commands(),
-      [&owner](std::string_view label) { return owner.find_window(label); },
-      [&owner](const std::string& address) { return owner.open_address(address); },
-      [&owner](const std::string& event, const std::string& payload) {
-        owner.emit(event, payload);
-      },
-  };
+  const BridgeServices services = bridge_services(owner_);
   // Messages arrive through the message loop on the window's thread, so the window changes they
   // ask for happen there. The sender's address is the engine's, never the message's own word.
   const Answer answer = answer_posted(call->text, bridge_key_, message.source, services);

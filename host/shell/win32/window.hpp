@@ -3,7 +3,6 @@
 // One top-level Win32 window with its web engine, the page's end of the host bridge.
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +14,9 @@
 
 #include "host/context/context.hpp"
 #include "host/shell/bridge_router.hpp"
+#include "host/shell/engine_failure_budget.hpp"
 #include "host/shell/shell.hpp"
+#include "host/shell/shell_core.hpp"
 #include "host/shell/win32/engine.hpp"
 
 namespace horalia::shell::win32 {
@@ -23,24 +24,18 @@ namespace horalia::shell::win32 {
 // The window class every window of the application is made from (registered by the app).
 inline constexpr const wchar_t* kWindowClass = L"HoraliaWindow";
 
-// What a window needs of the application that owns it.
-class WindowOwner {
+// What a window needs of the application that owns it, beyond what every backend's needs: the
+// engine runtime, and where a failed start goes.
+class Win32WindowOwner : public WindowOwner {
  public:
-  virtual ~WindowOwner() = default;
-  virtual const Context& context() const = 0;
-  virtual const CommandHandler& commands() const = 0;
   virtual EngineRuntime& runtime() = 0;
-  virtual BridgeWindow* find_window(std::string_view label) = 0;
-  virtual std::optional<std::string> open_address(const std::string& address) = 0;
-  virtual void emit(const std::string& event, const std::string& payload_json) = 0;
-  virtual void window_destroyed() = 0;
   // A window could not make its web view: the run ends with this error.
   virtual void start_failed(const std::string& diagnostic) = 0;
 };
 
 class NativeWindow final : public BridgeWindow, public EngineClient {
  public:
-  NativeWindow(const WindowSettings& settings, WindowOwner& owner);
+  NativeWindow(const WindowSettings& settings, Win32WindowOwner& owner);
   ~NativeWindow() override;
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
@@ -100,7 +95,7 @@ class NativeWindow final : public BridgeWindow, public EngineClient {
   void paint_engine_failure();
 
   WindowSettings settings_;
-  WindowOwner& owner_;
+  Win32WindowOwner& owner_;
   std::string origin_;
   std::string start_address_;
   std::string bridge_key_;    // see answer_posted
@@ -114,7 +109,7 @@ class NativeWindow final : public BridgeWindow, public EngineClient {
   std::unique_ptr<Engine> engine_;
   bool engine_started_ = false;  // once ready, a later failure is no start-up failure
   bool engine_given_up_ = false;
-  std::deque<std::chrono::steady_clock::time_point> process_ends_;
+  EngineFailureBudget engine_failures_;
   std::string give_up_reason_;  // what give_up_engine says, once posted
   // While the page's renderer does not answer: its first and latest report.
   std::optional<std::chrono::steady_clock::time_point> hang_start_;

@@ -3,9 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
-#include "host/shell/bridge_script.hpp"
 #include "host/shell/win32/data_folder.hpp"
 #include "host/shell/win32/page_channel.hpp"
 #include "host/shell/win32/wide_text.hpp"
@@ -14,33 +12,22 @@
 namespace horalia::shell::win32 {
 namespace {
 
-// A page whose processes end this often is not restarted again.
-constexpr std::size_t kEndsBeforeGivingUp = 3;
-constexpr std::chrono::seconds kEndsWindow{60};
-
 // A renderer busy with a long task is reported unresponsive every few seconds until it answers
 // again. Only a hang this long, with no pause in the reports longer than kHangGap, ends it.
 constexpr std::chrono::seconds kHangLimit{20};
 constexpr std::chrono::seconds kHangGap{10};
 
-constexpr const wchar_t* kEngineFailureText =
-    L"Horalia's page stopped working: its web engine keeps ending unexpectedly.\n"
-    L"Close this window and start Horalia again.";
-
 }  // namespace
 
 void NativeWindow::start_engine() {
   const Context& context = owner_.context();
-  std::vector<std::string> labels;
-  for (const auto& window : context.configuration.windows) labels.push_back(window.label);
   EngineOptions options{
       web_view_data_folder(context.configuration.identifier),
       std::string(kAppScheme),
       origin_,
-      page_channel_script(bridge_script(settings_.label, labels, bridge_key_),
+      page_channel_script(settings_.label, window_labels(context), bridge_key_,
                           settings_.host_takes_file_drops ? drop_notice(bridge_key_) : ""),
-      static_cast<std::uint32_t>(settings_.background.red << 16 | settings_.background.green << 8 |
-                                 settings_.background.blue),
+      background_rgb(settings_.background),
       settings_.transparent,
       settings_.user_agent,
       settings_.extra_web_view_arguments,
@@ -52,13 +39,9 @@ void NativeWindow::start_engine() {
 void NativeWindow::process_ended(ProcessEnd end) {
   hang_start_.reset();
   hang_last_.reset();
-  const auto now = std::chrono::steady_clock::now();
-  process_ends_.push_back(now);
-  while (now - process_ends_.front() > kEndsWindow) process_ends_.pop_front();
   // The engine is replaced or closed outside its own report, from the message loop.
-  if (process_ends_.size() >= kEndsBeforeGivingUp) {
-    give_up_reason_ = "the web engine's process ended " + std::to_string(process_ends_.size()) +
-                      " times within " + std::to_string(kEndsWindow.count()) + " seconds";
+  if (engine_failures_.spent_by_end(EngineFailureBudget::Clock::now())) {
+    give_up_reason_ = engine_failures_.give_up_reason();
     PostMessageW(window_, WM_APP, 0, 0);
     return;
   }
@@ -90,8 +73,7 @@ void NativeWindow::restart_engine() {
 void NativeWindow::give_up_engine(std::string reason) {
   if (engine_given_up_ || window_ == nullptr) return;
   engine_given_up_ = true;
-  std::fprintf(stderr, "Horalia: %s; the window shows a message instead of the page\n",
-               reason.c_str());
+  std::fputs(give_up_line(reason).c_str(), stderr);
   std::fflush(stderr);
   if (engine_) engine_->close();
   engine_.reset();
@@ -112,11 +94,12 @@ void NativeWindow::paint_engine_failure() {
   SetBkMode(context, TRANSPARENT);
   SetTextColor(context, RGB(0xe6, 0xe8, 0xef));
   HGDIOBJ previous = SelectObject(context, GetStockObject(DEFAULT_GUI_FONT));
+  const std::wstring text = to_wide(kEngineFailureText).value_or(L"");
   RECT measured = client;
-  DrawTextW(context, kEngineFailureText, -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  DrawTextW(context, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
   const int height = measured.bottom - measured.top;
   client.top += (client.bottom - client.top - height) / 2;
-  DrawTextW(context, kEngineFailureText, -1, &client, DT_CENTER | DT_WORDBREAK);
+  DrawTextW(context, text.c_str(), -1, &client, DT_CENTER | DT_WORDBREAK);
   SelectObject(context, previous);
   EndPaint(window_, &paint);
 }
