@@ -5,9 +5,11 @@
 #   horalia::brotli_dec  Brotli's decoder (the asset table)
 #   horalia::brotli_enc  Brotli's encoder (the build tools; the tests' own tables on Windows)
 #   GTest::gtest_main    GoogleTest, with HORALIA_TESTS
-# and, on Linux only: horalia::png (the build tools), and with HORALIA_APP horalia::glib,
-# horalia::gtk, horalia::webkit, horalia::fontconfig, horalia::cairo, X11::X11 (with Xext and
-# Xdamage), and benchmark::benchmark where the benchmarks are built.
+# and, on Linux only: horalia::png (the build tools); with HORALIA_APP horalia::glib,
+# horalia::gtk, horalia::webkit, horalia::fontconfig and horalia::x11 (Xlib); for the paint probe
+# the tests and benchmarks build, horalia::x11_damage (Xext and Xdamage) and horalia::cairo; and
+# benchmark::benchmark where the benchmarks are built. The run preset looks for none of the
+# tests' own.
 # build/tool/, configured on its own as the cross build's native tools, includes this file too.
 include_guard(GLOBAL)
 
@@ -58,8 +60,11 @@ if(HORALIA_APP)
   horalia_pkg(gtk gtk+-3.0)
   horalia_pkg(webkit webkit2gtk-4.1)
   horalia_pkg(fontconfig fontconfig)
-  horalia_pkg(cairo cairo)
-  find_package(X11 REQUIRED)
+  horalia_pkg(x11 x11)
+  if(HORALIA_TESTS OR HORALIA_BENCH_BUILT)
+    horalia_pkg(x11_damage xext xdamage)
+    horalia_pkg(cairo cairo)
+  endif()
 endif()
 if(HORALIA_TESTS)
   find_package(GTest REQUIRED)
