@@ -58,7 +58,7 @@ export default defineConfig({
         test: {
           name: 'win32',
           environment: 'node',
-          include: ['tests/win32/**/*.test.ts'],
+          include: ['tests/shell/win32/**/*.test.ts'],
           testTimeout: 120_000,
           hookTimeout: 240_000,
         },

@@ -1,5 +1,5 @@
 # GoogleTest programs as CTest entries, one per test, in the `unit` tier: they need no display.
-# A folder adds its own tier with its LABELS directory property (tests/windows, and every test of
+# A folder adds its own tier with its LABELS directory property (tests/win32_resources, and every test of
 # the cross build, which runs under Wine).
 include_guard(GLOBAL)
 include(GoogleTest)

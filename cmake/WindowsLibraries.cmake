@@ -1,10 +1,11 @@
 # The libraries the Windows build compiles itself, since Debian has no MinGW build of them:
 # ICU (character properties and regular expressions) and Brotli's decoder from the Debian source
-# packages that scripts/fetch-windows-sources unpacks into third_party/, GoogleTest from the
-# sources Debian ships in /usr/src/googletest, and RapidJSON's headers.
+# packages that scripts/fetch-windows-sources unpacks into third_party/, and GoogleTest from the
+# sources Debian ships in /usr/src/googletest. Included by cmake/Dependencies.cmake, which names
+# them as the Linux build does.
 #
 # Targets: horalia_win_icu (ICU's common library and its regular expressions, static, with no
-# data file), horalia_win_brotli_dec, horalia_win_rapidjson (headers), GTest::gtest_main.
+# data file), horalia_win_brotli_dec, horalia_win_brotli_enc (tests), GTest::gtest_main.
 
 set(HORALIA_THIRD_PARTY_DIR ${PROJECT_SOURCE_DIR}/third_party CACHE PATH
   "Where scripts/fetch-windows-sources unpacks the Debian sources")
@@ -80,17 +81,6 @@ if(HORALIA_TESTS)
   target_link_libraries(horalia_win_brotli_enc PUBLIC horalia_win_brotli_dec)
   target_compile_options(horalia_win_brotli_enc PRIVATE -w)
 endif()
-
-# --- RapidJSON: platform-neutral headers, taken from the system's include folder alone ---------
-
-find_path(HORALIA_RAPIDJSON_DIR rapidjson/reader.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
-  NO_DEFAULT_PATH REQUIRED)
-# A folder holding only rapidjson/, so that none of the build machine's other headers is seen.
-set(rapidjson_include ${CMAKE_BINARY_DIR}/rapidjson_include)
-file(MAKE_DIRECTORY ${rapidjson_include})
-file(CREATE_LINK ${HORALIA_RAPIDJSON_DIR}/rapidjson ${rapidjson_include}/rapidjson SYMBOLIC)
-add_library(horalia_win_rapidjson INTERFACE)
-target_include_directories(horalia_win_rapidjson SYSTEM INTERFACE ${rapidjson_include})
 
 # --- GoogleTest ----------------------------------------------------------------------------------
 

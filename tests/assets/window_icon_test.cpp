@@ -54,10 +54,10 @@ TEST(WindowIcon, RowsRunTopToBottomOnARoundedSquare) {
   const WindowIcon icon = default_window_icon();
   ASSERT_EQ(icon.rgba.size(), 262'144u);
   // The rounded corners are see-through; the middle of each edge is opaque.
-  for (const auto [x, y] :
+  for (const auto& [x, y] :
        {std::pair{0, 0}, std::pair{255, 0}, std::pair{0, 255}, std::pair{255, 255}})
     EXPECT_EQ(pixel(icon, x, y)[3], 0) << x << "," << y;
-  for (const auto [x, y] :
+  for (const auto& [x, y] :
        {std::pair{128, 0}, std::pair{0, 128}, std::pair{128, 255}, std::pair{255, 128}})
     EXPECT_EQ(pixel(icon, x, y)[3], 255) << x << "," << y;
   // The gradient runs from navy at the top left to near black at the bottom right: the top

@@ -65,13 +65,6 @@ Case not_found(std::string command, std::string name_in_answer) {
           "\"command " + name_in_answer + " not found\""};
 }
 
-// Malformed JSON: `args_json` may be any bytes.
-Case malformed(std::string command, std::string args_json, std::string key, std::string problem) {
-  return {
-      command, std::move(args_json), false,
-      "\"invalid args `" + key + "` for command `" + command + "`: invalid JSON: " + problem + '"'};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Conversion, DispatchCommand,
     testing::Values(

@@ -21,7 +21,9 @@ TEST(WebAddress, WhatIsNoHttpAddressWithAHostIsAnError) {
                            "http://127.0.0.1:1420/%zz", "http://127.0.0.1:99999/"}) {
     auto address = parse_web_address(text);
     EXPECT_FALSE(address.ok()) << text;
-    if (!address.ok()) EXPECT_NE(address.error().find("address"), std::string::npos);
+    if (!address.ok()) {
+      EXPECT_NE(address.error().find("address"), std::string::npos);
+    }
   }
 }
 

@@ -122,14 +122,17 @@ class GtkApp final : public ShellCore<NativeWindow, GtkWindowOwner> {
 
     // One small form: the script engine's interpreter runs it without a noticeable delay, and
     // its just-in-time compiler would keep about 2.5 MB of code and data in the web process.
+    // https://webkitgtk.org/reference/jsc-glib/stable/const.OPTIONS_USE_JIT.html
     set_engine_default("JSC_useJIT", "false");
     // Its heap is a few megabytes: one marking thread collects it as quickly as one per core,
     // whose extra threads mostly spin waiting for work; on eight cores that was a quarter of an
     // idle window's CPU.
+    // https://webkitgtk.org/reference/jsc-glib/2.35.3/jsc-glib-4.0-JSCOptions.html
     set_engine_default("JSC_numberOfGCMarkers", "1");
     // The page is painted without compositing (window.cpp), and the DMA-BUF renderer serves only
     // composited pages; left on, this process still sets up GL and a buffer device at start to
     // see whether it could use it, about 50 ms of CPU before the first paint without a GPU.
+    // The DMA-BUF renderer: https://bugs.webkit.org/show_bug.cgi?id=252988
     set_engine_default("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
     web_context_ = make_web_context(folders);
     // A single local page: no back/forward or page cache worth keeping.

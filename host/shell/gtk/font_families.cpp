@@ -73,6 +73,7 @@ bool engine_takes_family(FcConfig* config, const char* family) {
   return false;
 }
 
+// The engine leaves system-ui to fontconfig: https://bugs.webkit.org/show_bug.cgi?id=311380
 std::optional<std::string> system_family_config(FcConfig* config, const std::string& base_file) {
   const bool system_ui = engine_takes_family(config, "system-ui");
   const bool ui_sans_serif = engine_takes_family(config, "ui-sans-serif");

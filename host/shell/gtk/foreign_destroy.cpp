@@ -18,6 +18,7 @@ namespace {
 // the process on any error outside a trap, and GDK puts its handler back whenever it traps, so
 // the errors are taken out before any handler sees them: Xlib's wire-to-error hook for the error
 // codes that say a window or something drawn on it no longer exists.
+// GDK's traps and its default of exiting: https://docs.gtk.org/gdk3/func.error_trap_push.html
 using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
 
 struct Watch {

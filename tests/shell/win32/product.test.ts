@@ -7,7 +7,7 @@ import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { requiredPath, startDesktop, type Desktop } from '../gui/support/desktop';
+import { requiredPath, startDesktop, type Desktop } from '../../gui/support/desktop';
 import { startWine, type Wine } from './support/wine';
 
 const run = promisify(execFile);

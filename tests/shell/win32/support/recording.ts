@@ -1,4 +1,4 @@
-// horalia.exe as built, under Wine, with the recording runtime (tests/win32/recording_runtime)
+// horalia.exe as built, under Wine, with the recording runtime (tests/shell/win32/recording_runtime)
 // beside it as its WebView2Loader.dll: what the adapter asks of the web view, one JSON line each,
 // and the page's life played from the test's instructions. The document scripts the adapter
 // registers run here in V8 contexts of their own whose chrome.webview posts to the runtime and
@@ -7,8 +7,8 @@
 import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import vm from 'node:vm';
-import type { Launched } from '../../gui/support/desktop';
-import { requiredPath, waitFor } from '../../gui/support/desktop';
+import type { Launched } from '../../../gui/support/desktop';
+import { requiredPath, waitFor } from '../../../gui/support/desktop';
 import type { Wine } from './wine';
 
 export type Recorded = { event: string; t: number } & Record<string, unknown>;

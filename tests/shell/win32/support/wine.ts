@@ -4,7 +4,7 @@
 import { execFile } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { launch, requiredPath, waitFor, type Desktop, type Launched } from '../../gui/support/desktop';
+import { launch, requiredPath, waitFor, type Desktop, type Launched } from '../../../gui/support/desktop';
 
 const run = promisify(execFile);
 

@@ -1,11 +1,11 @@
-// The stand-in host (tests/win32/stand_in_host): the real Win32 window and bridge code around an
+// The stand-in host (tests/shell/win32/stand_in_host): the real Win32 window and bridge code around an
 // engine that records what the window asks of it and plays the page from what the test sends.
 // The document script the window gives the engine runs here in a V8 context of its own, with a
 // message channel shaped like the system web view's, so calls go through the real page side.
 
 import vm from 'node:vm';
-import type { Launched } from '../../gui/support/desktop';
-import { waitFor } from '../../gui/support/desktop';
+import type { Launched } from '../../../gui/support/desktop';
+import { waitFor } from '../../../gui/support/desktop';
 
 export type Recorded = { event: string } & Record<string, unknown>;
 

@@ -4,7 +4,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { extname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { requiredPath, startDesktop, waitFor, type Desktop } from '../gui/support/desktop';
+import { requiredPath, startDesktop, waitFor, type Desktop } from '../../gui/support/desktop';
 import { documentScripts, programFolder, Recording, runDocument, units, type Document, type Recorded } from './support/recording';
 import { startWine, windowTitled, type Wine } from './support/wine';
 

@@ -6,7 +6,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { extname, join } from 'node:path';
 import vm from 'node:vm';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { geometry, requiredPath, startDesktop, textProperty, waitFor, windowStates, type Desktop } from '../gui/support/desktop';
+import { geometry, requiredPath, startDesktop, textProperty, waitFor, windowStates, type Desktop } from '../../gui/support/desktop';
 import { runDocumentScript, StandIn, type Page } from './support/standIn';
 import { startWine, windowTitled, type Wine } from './support/wine';
 

@@ -2,7 +2,7 @@
 // times the scale, the least size too.
 
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { geometry, requiredPath, startDesktop, waitFor, type Desktop } from '../gui/support/desktop';
+import { geometry, requiredPath, startDesktop, waitFor, type Desktop } from '../../gui/support/desktop';
 import { runDocumentScript, StandIn, type Page } from './support/standIn';
 import { startWine, windowTitled, type Wine } from './support/wine';
 
