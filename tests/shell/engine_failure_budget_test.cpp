@@ -32,7 +32,9 @@ TEST_P(EngineFailureBudgetTest, GivesUpOnlyOnThreeEndsWithinAMinute) {
   for (std::size_t i = 0; i < c.ends.size(); ++i) {
     spent = budget.spent_by_end(start + c.ends[i]);
     // Only the last end may spend it: the ones before leave the page coming back.
-    if (i + 1 < c.ends.size()) EXPECT_FALSE(spent) << "end " << i;
+    if (i + 1 < c.ends.size()) {
+      EXPECT_FALSE(spent) << "end " << i;
+    }
   }
   EXPECT_EQ(spent, c.spent);
   EXPECT_EQ(budget.recent_ends(), c.recent);

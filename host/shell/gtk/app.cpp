@@ -84,7 +84,7 @@ void set_default_icon(const OwnedIcon& icon) {
   gtk_window_set_default_icon(pixbuf.get());
 }
 
-class GtkApp final : public ShellCore<NativeWindow, GtkWindowOwner> {
+class GtkApp final : public ShellCore<GtkShellWindow, GtkWindowOwner> {
  public:
   ~GtkApp() override { close_windows(); }  // before the web context
 

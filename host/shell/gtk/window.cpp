@@ -71,7 +71,7 @@ std::string message_handler_transport() {
 
 }  // namespace
 
-NativeWindow::NativeWindow(const WindowSettings& settings, GtkWindowOwner& owner)
+GtkShellWindow::GtkShellWindow(const WindowSettings& settings, GtkWindowOwner& owner)
     : settings_(settings),
       owner_(owner),
       start_address_(start_address(owner.context(), settings)),
@@ -167,7 +167,7 @@ NativeWindow::NativeWindow(const WindowSettings& settings, GtkWindowOwner& owner
   }
 }
 
-NativeWindow::~NativeWindow() {
+GtkShellWindow::~GtkShellWindow() {
   if (engine_failure_source_ != 0) g_source_remove(engine_failure_source_);
   if (restore_source_ != 0) g_source_remove(restore_source_);
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
@@ -178,7 +178,7 @@ NativeWindow::~NativeWindow() {
   }
 }
 
-void NativeWindow::open() {
+void GtkShellWindow::open() {
   webkit_web_view_load_uri(web_view_, start_address_.c_str());
   if (settings_.visible) {
     gtk_widget_show_all(window_);
@@ -189,13 +189,13 @@ void NativeWindow::open() {
   }
 }
 
-std::string NativeWindow::page_address() const {
+std::string GtkShellWindow::page_address() const {
   if (web_view_ == nullptr) return {};
   const char* uri = webkit_web_view_get_uri(web_view_);
   return uri == nullptr ? std::string() : std::string(uri);
 }
 
-void NativeWindow::deliver_event(const std::string& event, const std::string& payload_json) {
+void GtkShellWindow::deliver_event(const std::string& event, const std::string& payload_json) {
   if (web_view_ == nullptr || !is_app_page(page_address(), app_origin(owner_.context()))) return;
   const std::string message =
       "{\"event\":" + json_quote(event) + ",\"payload\":" + payload_json + "}";
@@ -212,13 +212,13 @@ void NativeWindow::deliver_event(const std::string& event, const std::string& pa
                                                  nullptr, nullptr, nullptr, finish_event, nullptr);
 }
 
-void NativeWindow::finish_event(GObject* view, GAsyncResult* result, gpointer) {
+void GtkShellWindow::finish_event(GObject* view, GAsyncResult* result, gpointer) {
   // The call's result (true or false from dispatchEvent) is dropped once it is there.
   GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
       WEBKIT_WEB_VIEW(view), result, nullptr));
 }
 
-std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
+std::optional<std::string> GtkShellWindow::set_always_on_top(bool on_top) {
   if (window_ == nullptr) return "the window is closed";
     // GTK 3 honours keep-above only on X11 (XWayland included); elsewhere it would be ignored
     // silently, and the page would show a pin that does nothing.
@@ -231,7 +231,7 @@ std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
   return "keeping the window on top needs an X11 display (XWayland)";
 }
 
-std::string NativeWindow::query(std::string_view name) const {
+std::string GtkShellWindow::query(std::string_view name) const {
   if (window_ == nullptr) return "null";
   GtkWindow* window = GTK_WINDOW(window_);
   GdkWindow* native = gtk_widget_get_window(window_);
@@ -288,12 +288,12 @@ std::string NativeWindow::query(std::string_view name) const {
   return "null";
 }
 
-bool NativeWindow::may_navigate_to(const char* address) const {
+bool GtkShellWindow::may_navigate_to(const char* address) const {
   return address != nullptr && may_navigate(address, app_origin(owner_.context()), start_address_);
 }
 
-void NativeWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+void GtkShellWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   window->restore_progressed_ = true;
   if (event != WEBKIT_LOAD_COMMITTED) return;
   // The bridge script announces itself in the document this load brings.
@@ -307,9 +307,9 @@ void NativeWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
   }
 }
 
-gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
-                                  WebKitScriptMessageReply* reply, gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+gboolean GtkShellWindow::on_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   // As bytes: a NUL in the text must not cut the message short. A string the engine cannot
   // convert (a lone surrogate where the bridge script did not escape it) comes as nothing.
   std::string message;
@@ -332,13 +332,13 @@ gboolean NativeWindow::on_message(WebKitUserContentManager*, JSCValue* value,
   return TRUE;
 }
 
-void NativeWindow::reply_with(WebKitScriptMessageReply* reply, JSCValue* message,
-                              const std::string& text) {
+void GtkShellWindow::reply_with(WebKitScriptMessageReply* reply, JSCValue* message,
+                                const std::string& text) {
   GObjectPtr<JSCValue> result(jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
   webkit_script_message_reply_return_value(reply, result.get());
 }
 
-void NativeWindow::bridge_installed() {
+void GtkShellWindow::bridge_installed() {
   if (awaiting_bridge_) {
     awaiting_bridge_ = false;
     restored();
@@ -350,9 +350,9 @@ void NativeWindow::bridge_installed() {
   restore_start_page();
 }
 
-gboolean NativeWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                        WebKitPolicyDecisionType type, gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                          WebKitPolicyDecisionType type, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // Any frame: the web view never leaves the application's origin, whatever asks it to.
@@ -379,14 +379,14 @@ gboolean NativeWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
   return FALSE;
 }
 
-void NativeWindow::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint,
-                                         GtkSelectionData* data, guint, guint, gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+void GtkShellWindow::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint,
+                                           GtkSelectionData* data, guint, guint, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   window->deliver_event("file-drop", dropped_paths(data));
 }
 
-void NativeWindow::on_destroy(GtkWidget*, gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+void GtkShellWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   window->window_ = nullptr;
   window->web_view_ = nullptr;
   window->owner_.window_destroyed();

@@ -25,12 +25,12 @@ class GtkWindowOwner : public WindowOwner {
   virtual WebKitWebContext* web_context() const = 0;
 };
 
-class NativeWindow final : public BridgeWindow {
+class GtkShellWindow final : public BridgeWindow {
  public:
-  NativeWindow(const WindowSettings& settings, GtkWindowOwner& owner);
-  ~NativeWindow() override;
-  NativeWindow(const NativeWindow&) = delete;
-  NativeWindow& operator=(const NativeWindow&) = delete;
+  GtkShellWindow(const WindowSettings& settings, GtkWindowOwner& owner);
+  ~GtkShellWindow() override;
+  GtkShellWindow(const GtkShellWindow&) = delete;
+  GtkShellWindow& operator=(const GtkShellWindow&) = delete;
 
   const std::string& label() const { return settings_.label; }
 

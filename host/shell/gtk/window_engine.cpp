@@ -9,17 +9,17 @@
 
 namespace horalia::shell {
 
-void NativeWindow::watch_web_process() {
+void GtkShellWindow::watch_web_process() {
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    this);
 }
 
-void NativeWindow::on_web_process_terminated(WebKitWebView* view,
-                                             WebKitWebProcessTerminationReason reason,
-                                             gpointer self) {
+void GtkShellWindow::on_web_process_terminated(WebKitWebView* view,
+                                               WebKitWebProcessTerminationReason reason,
+                                               gpointer self) {
   // Our own doing, on closing.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  auto* window = static_cast<NativeWindow*>(self);
+  auto* window = static_cast<GtkShellWindow*>(self);
   if (window->engine_failures_.spent_by_end(EngineFailureBudget::Clock::now())) {
     // The view goes away, which is not to happen inside its own signal.
     if (window->engine_failure_source_ == 0) {
@@ -31,8 +31,8 @@ void NativeWindow::on_web_process_terminated(WebKitWebView* view,
   webkit_web_view_load_uri(view, window->start_address_.c_str());
 }
 
-gboolean NativeWindow::show_engine_failure(gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+gboolean GtkShellWindow::show_engine_failure(gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   window->engine_failure_source_ = 0;
   if (window->window_ == nullptr || window->web_view_ == nullptr) return G_SOURCE_REMOVE;
   std::fputs(give_up_line(window->engine_failures_.give_up_reason()).c_str(), stderr);
@@ -51,8 +51,8 @@ gboolean NativeWindow::show_engine_failure(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-void NativeWindow::on_closing(GtkWidget*, gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+void GtkShellWindow::on_closing(GtkWidget*, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   // A web process busy with a flood of calls would notice the closed connection only seconds
   // later; nothing of the page is kept, so it is ended now.
   if (window->web_view_ != nullptr) webkit_web_view_terminate_web_process(window->web_view_);

@@ -19,7 +19,7 @@ constexpr guint kRetryDelayMs = 50;
 
 }  // namespace
 
-void NativeWindow::restore_start_page() {
+void GtkShellWindow::restore_start_page() {
   if (!restoring_) {
     restoring_ = true;
     fresh_process_started_ = false;
@@ -28,7 +28,7 @@ void NativeWindow::restore_start_page() {
   try_restoring();
 }
 
-void NativeWindow::try_restoring() {
+void GtkShellWindow::try_restoring() {
   if (web_view_ == nullptr) return;
   restore_progressed_ = false;
   webkit_web_view_load_uri(web_view_, start_address_.c_str());
@@ -36,7 +36,7 @@ void NativeWindow::try_restoring() {
   arm_restore_timer(restore_delay_ms_);
 }
 
-void NativeWindow::restored() {
+void GtkShellWindow::restored() {
   restoring_ = false;
   if (restore_source_ != 0) {
     g_source_remove(restore_source_);
@@ -44,12 +44,12 @@ void NativeWindow::restored() {
   }
 }
 
-void NativeWindow::arm_restore_timer(guint delay_ms) {
+void GtkShellWindow::arm_restore_timer(guint delay_ms) {
   if (restore_source_ != 0) g_source_remove(restore_source_);
   restore_source_ = g_timeout_add(delay_ms, on_restore_timer, this);
 }
 
-void NativeWindow::restore_failed() {
+void GtkShellWindow::restore_failed() {
   if (web_view_ == nullptr) return;
   restore_delay_ms_ = std::min(restore_delay_ms_ * 2, kLongestStartDelayMs);
   if (!fresh_process_started_) {
@@ -60,9 +60,9 @@ void NativeWindow::restore_failed() {
   try_restoring();
 }
 
-gboolean NativeWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
-                                      gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+gboolean GtkShellWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                        gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   if (window->restoring_) {
     window->restore_retry_due_ = true;
     window->arm_restore_timer(kRetryDelayMs);
@@ -70,8 +70,8 @@ gboolean NativeWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, G
   return FALSE;
 }
 
-gboolean NativeWindow::on_restore_timer(gpointer self) {
-  auto* window = static_cast<NativeWindow*>(self);
+gboolean GtkShellWindow::on_restore_timer(gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
   window->restore_source_ = 0;
   if (!window->restoring_) return G_SOURCE_REMOVE;
   if (window->restore_retry_due_ || !window->restore_progressed_) {

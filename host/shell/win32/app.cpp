@@ -70,7 +70,7 @@ class WindowClass {
   ATOM atom_ = 0;
 };
 
-class Win32App final : public ShellCore<NativeWindow, Win32WindowOwner> {
+class Win32App final : public ShellCore<Win32ShellWindow, Win32WindowOwner> {
  public:
   Win32App(std::unique_ptr<EngineRuntime> runtime, LinkOpener opener)
       : runtime_(std::move(runtime)), opener_(std::move(opener)) {}
@@ -98,7 +98,7 @@ class Win32App final : public ShellCore<NativeWindow, Win32WindowOwner> {
     if (auto error = check_windows_named()) return error;
 
     WindowClass window_class(kept.icon, kept.configuration.windows.front().background,
-                             NativeWindow::procedure);
+                             Win32ShellWindow::procedure);
     if (!window_class.registered()) {
       return "the window class could not be registered (error " + std::to_string(GetLastError()) +
              ")";

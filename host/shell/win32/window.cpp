@@ -48,20 +48,20 @@ std::optional<std::string> file_path(std::string_view address) {
 
 }  // namespace
 
-NativeWindow::NativeWindow(const WindowSettings& settings, Win32WindowOwner& owner)
+Win32ShellWindow::Win32ShellWindow(const WindowSettings& settings, Win32WindowOwner& owner)
     : settings_(settings),
       owner_(owner),
       origin_(app_origin(owner.context())),
       start_address_(start_address(owner.context(), settings)),
       bridge_key_(new_bridge_key()) {}
 
-NativeWindow::~NativeWindow() {
+Win32ShellWindow::~Win32ShellWindow() {
   if (engine_) engine_->close();
   engine_.reset();
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-DWORD NativeWindow::style() const {
+DWORD Win32ShellWindow::style() const {
   DWORD style = settings_.decorated ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP;
   if (settings_.resizable) style |= WS_THICKFRAME;
   if (settings_.resizable && settings_.maximizable) style |= WS_MAXIMIZEBOX;
@@ -69,7 +69,7 @@ DWORD NativeWindow::style() const {
   return style | WS_CLIPCHILDREN;
 }
 
-DWORD NativeWindow::ex_style() const {
+DWORD Win32ShellWindow::ex_style() const {
   DWORD ex_style = WS_EX_APPWINDOW;
   if (settings_.skip_taskbar) ex_style = WS_EX_TOOLWINDOW;
   if (settings_.always_on_top) ex_style |= WS_EX_TOPMOST;
@@ -77,7 +77,7 @@ DWORD NativeWindow::ex_style() const {
   return ex_style;
 }
 
-std::optional<std::string> NativeWindow::open() {
+std::optional<std::string> Win32ShellWindow::open() {
   const auto title = to_wide(settings_.title);
   if (!title) return "the window title is not valid Unicode text";
   // Sized for the system's DPI first; the monitor the system puts it on is known only once it
@@ -126,7 +126,7 @@ std::optional<std::string> NativeWindow::open() {
   return std::nullopt;
 }
 
-void NativeWindow::fit_client_to_dpi() {
+void Win32ShellWindow::fit_client_to_dpi() {
   const UINT dpi = GetDpiForWindow(window_);
   if (dpi == GetDpiForSystem()) return;
   const SIZE size = window_size_for_client(settings_.size, style(), ex_style(), dpi);
@@ -134,7 +134,7 @@ void NativeWindow::fit_client_to_dpi() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void NativeWindow::cover_monitor() {
+void Win32ShellWindow::cover_monitor() {
   // Full screen: no frame, the whole monitor the window is on.
   SetWindowLongPtrW(window_, GWL_STYLE,
                     static_cast<LONG_PTR>((style() & ~(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP));
@@ -146,29 +146,29 @@ void NativeWindow::cover_monitor() {
                area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void NativeWindow::fit_engine() {
+void Win32ShellWindow::fit_engine() {
   if (!engine_ || window_ == nullptr) return;
   RECT client{};
   GetClientRect(window_, &client);
   engine_->set_bounds(client);
 }
 
-void NativeWindow::follow_system_theme() { apply_title_bar_theme(window_, settings_.theme); }
+void Win32ShellWindow::follow_system_theme() { apply_title_bar_theme(window_, settings_.theme); }
 
-void NativeWindow::minimised_changed(bool minimised) {
+void Win32ShellWindow::minimised_changed(bool minimised) {
   if (minimised == minimised_) return;
   minimised_ = minimised;
   if (engine_ && engine_started_) engine_->set_visible(!minimised);
 }
 
-void NativeWindow::deliver_event(const std::string& event, const std::string& payload_json) {
+void Win32ShellWindow::deliver_event(const std::string& event, const std::string& payload_json) {
   if (!engine_ || !engine_started_ || !is_app_page(page_address_, origin_)) return;
   const std::string detail =
       "{\"event\":" + json_quote(event) + ",\"payload\":" + payload_json + "}";
   engine_->post_to_page(event_message(detail));
 }
 
-std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
+std::optional<std::string> Win32ShellWindow::set_always_on_top(bool on_top) {
   if (window_ == nullptr) return "the window is closed";
   if (!SetWindowPos(window_, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)) {
@@ -177,7 +177,7 @@ std::optional<std::string> NativeWindow::set_always_on_top(bool on_top) {
   return std::nullopt;
 }
 
-void NativeWindow::engine_ready() {
+void Win32ShellWindow::engine_ready() {
   engine_started_ = true;
   fit_engine();
   if (minimised_) engine_->set_visible(false);
@@ -187,7 +187,7 @@ void NativeWindow::engine_ready() {
   if (settings_.focused && GetForegroundWindow() == window_) engine_->focus();
 }
 
-void NativeWindow::engine_failed(const std::string& diagnostic) {
+void Win32ShellWindow::engine_failed(const std::string& diagnostic) {
   if (!engine_started_) {
     owner_.start_failed("the web view could not be created: " + diagnostic);
     return;
@@ -198,7 +198,7 @@ void NativeWindow::engine_failed(const std::string& diagnostic) {
   PostMessageW(window_, WM_APP, 0, 0);
 }
 
-std::string NativeWindow::message_received(const PageMessage& message) {
+std::string Win32ShellWindow::message_received(const PageMessage& message) {
   if (!message.top_frame) {
     return reply_message(
         "",
@@ -222,11 +222,11 @@ std::string NativeWindow::message_received(const PageMessage& message) {
   return reply_message(call->number, reply_text(answer));
 }
 
-ServedResource NativeWindow::resource_requested(std::string_view address) {
+ServedResource Win32ShellWindow::resource_requested(std::string_view address) {
   return asset_response(owner_.context().assets, origin_, address);
 }
 
-bool NativeWindow::navigation_starting(std::string_view address, bool top_frame) {
+bool Win32ShellWindow::navigation_starting(std::string_view address, bool top_frame) {
   if (!top_frame) return may_navigate(address, origin_, start_address_);
   if (settings_.host_takes_file_drops && address.starts_with("file:")) {
     // A file dropped on the view: the page stays, the host reports the file.
@@ -240,7 +240,7 @@ bool NativeWindow::navigation_starting(std::string_view address, bool top_frame)
   return true;
 }
 
-void NativeWindow::bridge_installed() {
+void Win32ShellWindow::bridge_installed() {
   if (awaiting_bridge_) {
     awaiting_bridge_ = false;
     start_page_retry_delay_ = std::chrono::milliseconds{0};
@@ -253,13 +253,13 @@ void NativeWindow::bridge_installed() {
   load_start_page();
 }
 
-void NativeWindow::load_start_page() {
+void Win32ShellWindow::load_start_page() {
   if (!engine_) return;
   awaiting_bridge_ = true;
   engine_->navigate(start_address_);
 }
 
-void NativeWindow::top_navigation_completed(bool succeeded) {
+void Win32ShellWindow::top_navigation_completed(bool succeeded) {
   // A document that stops the navigation taking its place (window.stop() in the document of a
   // javascript: address) stays, and so would the window's wait for the page: until a document
   // of the application has announced its bridge, the start page is loaded again.
@@ -274,7 +274,7 @@ void NativeWindow::top_navigation_completed(bool succeeded) {
   start_page_retry_delay_ = std::min(start_page_retry_delay_ * 2, kLongestStartPageRetryDelay);
 }
 
-bool NativeWindow::key_pressed(const KeyPress& key) {
+bool Win32ShellWindow::key_pressed(const KeyPress& key) {
   // Ctrl with Alt is AltGr, which types characters on many layouts; Shift may be held, as plus
   // is a shifted key on some.
   if (!key.control || key.alt) return false;
@@ -296,7 +296,7 @@ bool NativeWindow::key_pressed(const KeyPress& key) {
   }
 }
 
-void NativeWindow::zoom_changed(double factor) {
+void Win32ShellWindow::zoom_changed(double factor) {
   // The engine's own zooming (Ctrl+wheel) goes in steps of its own; the window's are those of
   // the keys.
   if (is_zoom_level(factor)) {
@@ -306,23 +306,23 @@ void NativeWindow::zoom_changed(double factor) {
   set_zoom(snapped_zoom_level(factor, zoom_level_));
 }
 
-void NativeWindow::set_zoom(double level) {
+void Win32ShellWindow::set_zoom(double level) {
   zoom_level_ = level;
   if (engine_ && engine_started_) engine_->set_zoom(level);
 }
 
-bool NativeWindow::script_dialog_accepted(ScriptDialog dialog) {
+bool Win32ShellWindow::script_dialog_accepted(ScriptDialog dialog) {
   // Answered at once, as if dismissed; leaving is always allowed, so that nothing holds the
   // window on a page, nor keeps it from coming back to the start page.
   return dialog == ScriptDialog::leave_page;
 }
 
-bool NativeWindow::permission_granted(PagePermission) {
+bool Win32ShellWindow::permission_granted(PagePermission) {
   // No device, location, notification or clipboard-reading service for any page.
   return false;
 }
 
-void NativeWindow::take_dropped_files(HDROP drop) {
+void Win32ShellWindow::take_dropped_files(HDROP drop) {
   std::vector<std::string> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
@@ -336,14 +336,15 @@ void NativeWindow::take_dropped_files(HDROP drop) {
   deliver_event("file-drop", file_drop_payload(paths));
 }
 
-LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK Win32ShellWindow::procedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    auto* self = static_cast<NativeWindow*>(create->lpCreateParams);
+    auto* self = static_cast<Win32ShellWindow*>(create->lpCreateParams);
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Win32ShellWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -354,7 +355,7 @@ LRESULT CALLBACK NativeWindow::procedure(HWND window, UINT message, WPARAM wpara
   return self->handle(message, wparam, lparam);
 }
 
-LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32ShellWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);

@@ -33,12 +33,12 @@ class Win32WindowOwner : public WindowOwner {
   virtual void start_failed(const std::string& diagnostic) = 0;
 };
 
-class NativeWindow final : public BridgeWindow, public EngineClient {
+class Win32ShellWindow final : public BridgeWindow, public EngineClient {
  public:
-  NativeWindow(const WindowSettings& settings, Win32WindowOwner& owner);
-  ~NativeWindow() override;
-  NativeWindow(const NativeWindow&) = delete;
-  NativeWindow& operator=(const NativeWindow&) = delete;
+  Win32ShellWindow(const WindowSettings& settings, Win32WindowOwner& owner);
+  ~Win32ShellWindow() override;
+  Win32ShellWindow(const Win32ShellWindow&) = delete;
+  Win32ShellWindow& operator=(const Win32ShellWindow&) = delete;
 
   // The procedure of kWindowClass.
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

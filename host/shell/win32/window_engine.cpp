@@ -19,7 +19,7 @@ constexpr std::chrono::seconds kHangGap{10};
 
 }  // namespace
 
-void NativeWindow::start_engine() {
+void Win32ShellWindow::start_engine() {
   const Context& context = owner_.context();
   EngineOptions options{
       web_view_data_folder(context.configuration.identifier),
@@ -36,7 +36,7 @@ void NativeWindow::start_engine() {
   engine_->create(window_, options, *this);
 }
 
-void NativeWindow::process_ended(ProcessEnd end) {
+void Win32ShellWindow::process_ended(ProcessEnd end) {
   hang_start_.reset();
   hang_last_.reset();
   // The engine is replaced or closed outside its own report, from the message loop.
@@ -53,7 +53,7 @@ void NativeWindow::process_ended(ProcessEnd end) {
   load_start_page();
 }
 
-void NativeWindow::page_unresponsive() {
+void Win32ShellWindow::page_unresponsive() {
   // Not an end: the page stays as it is, typed values and all, while the renderer may yet answer.
   const auto now = std::chrono::steady_clock::now();
   if (!hang_last_ || now - *hang_last_ > kHangGap) hang_start_ = now;
@@ -63,14 +63,14 @@ void NativeWindow::page_unresponsive() {
   process_ended(ProcessEnd::engine);
 }
 
-void NativeWindow::restart_engine() {
+void Win32ShellWindow::restart_engine() {
   if (engine_given_up_ || window_ == nullptr) return;
   if (engine_) engine_->close();
   engine_.reset();
   start_engine();
 }
 
-void NativeWindow::give_up_engine(std::string reason) {
+void Win32ShellWindow::give_up_engine(std::string reason) {
   if (engine_given_up_ || window_ == nullptr) return;
   engine_given_up_ = true;
   std::fputs(give_up_line(reason).c_str(), stderr);
@@ -80,7 +80,7 @@ void NativeWindow::give_up_engine(std::string reason) {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-void NativeWindow::paint_engine_failure() {
+void Win32ShellWindow::paint_engine_failure() {
   PAINTSTRUCT paint{};
   HDC context = BeginPaint(window_, &paint);
   RECT client{};

@@ -45,7 +45,7 @@ BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 
 }  // namespace
 
-std::string NativeWindow::query(std::string_view name) const {
+std::string Win32ShellWindow::query(std::string_view name) const {
   if (window_ == nullptr) return "null";
   const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
   RECT frame{};
