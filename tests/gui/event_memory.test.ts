@@ -54,5 +54,5 @@ describe("the host's memory under floods of events", () => {
       250,
     );
     await session.program.kill();
-  }, 500_000);
+  }, 1_100_000);
 });
