@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "../base64.hpp"
+
 namespace recording {
 
 // JSON members, without the braces.
@@ -36,7 +38,7 @@ void record(std::string_view event, const Fields& fields = {});
 std::string quote(std::string_view utf8);
 std::string quote_wide(const wchar_t* text);
 std::string hresult_text(HRESULT value);
-std::string base64(std::string_view bytes);
+using horalia::test::base64;
 std::wstring to_wide(std::string_view utf8);
 
 }  // namespace recording

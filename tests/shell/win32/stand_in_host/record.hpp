@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base64.hpp"
+
 namespace horalia::test {
 
 // {"event": name, <fields>} where `fields` is "" or JSON members without the braces.
 void record(std::string_view event, const std::string& fields = {});
-
-std::string base64(std::string_view bytes);
 
 }  // namespace horalia::test
