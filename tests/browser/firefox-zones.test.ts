@@ -27,13 +27,25 @@ declare global {
 }
 
 let site: ServedFolder;
+// The rules, bundled once and served to every zone's browser.
+let rulesFolder: string;
+let rulesSite: ServedFolder;
 
 beforeAll(async () => {
   site = await serveWebApp('horalia-firefox-dist-');
+  rulesFolder = await mkdtemp(join(tmpdir(), 'horalia-firefox-rules-'));
+  await bundleRules(rulesFolder);
+  await writeFile(
+    join(rulesFolder, 'index.html'),
+    '<!doctype html><meta charset="utf-8"><title>rules</title><script src="/date-rules.js"></script>',
+  );
+  rulesSite = await serveDist(rulesFolder);
 });
 
 afterAll(async () => {
   await site?.close();
+  await rulesSite?.close();
+  if (rulesFolder) await rm(rulesFolder, { recursive: true, force: true });
 });
 
 /** Bundles the rules for the browser, the way the page build does, into one script. */
@@ -61,18 +73,9 @@ const zoneRows = dateToTimestampCases.filter(({ zone }) => zone !== 'UTC' && zon
 
 describe.each(ZONES)('local time in Firefox with TZ=%s', (zone: Zone) => {
   let firefox: Firefox;
-  let rulesFolder: string;
-  let rulesSite: ServedFolder;
   let rulesPage: Page;
 
   beforeAll(async () => {
-    rulesFolder = await mkdtemp(join(tmpdir(), 'horalia-firefox-rules-'));
-    await bundleRules(rulesFolder);
-    await writeFile(
-      join(rulesFolder, 'index.html'),
-      '<!doctype html><meta charset="utf-8"><title>rules</title><script src="/date-rules.js"></script>',
-    );
-    rulesSite = await serveDist(rulesFolder);
     firefox = await launchFirefox({ timeZone: zone });
     rulesPage = await firefox.browser.newPage();
     await rulesPage.goto(rulesSite.url);
@@ -81,8 +84,6 @@ describe.each(ZONES)('local time in Firefox with TZ=%s', (zone: Zone) => {
 
   afterAll(async () => {
     await firefox?.close();
-    await rulesSite?.close();
-    if (rulesFolder) await rm(rulesFolder, { recursive: true, force: true });
   });
 
   const runner = (): RulesRunner => ({
