@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace horalia {
@@ -11,6 +12,11 @@ struct LinkCase {
   std::string address;
   bool opened;
 };
+
+// Names each case in the test list by its address rather than by its bytes.
+void PrintTo(const LinkCase& link, std::ostream* out) {
+  *out << ::testing::PrintToString(link.address) << (link.opened ? " opens" : " stays shut");
+}
 
 class LinkPatternTest : public ::testing::TestWithParam<LinkCase> {
  protected:

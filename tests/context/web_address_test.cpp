@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace horalia {
@@ -31,6 +32,11 @@ struct OriginCase {
   std::string address;
   std::optional<std::string> origin;
 };
+
+// Names each case in the test list by its address rather than by its bytes.
+void PrintTo(const OriginCase& origin, std::ostream* out) {
+  *out << ::testing::PrintToString(origin.address);
+}
 
 class OriginOf : public ::testing::TestWithParam<OriginCase> {};
 
