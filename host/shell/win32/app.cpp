@@ -33,18 +33,11 @@ class ComApartment {
   HRESULT result_;
 };
 
-struct BrushDelete {
-  void operator()(HBRUSH brush) const { DeleteObject(brush); }
-};
-using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, BrushDelete>;
-
-// The window class: the default window icon on the title bar and taskbar, and the configured
-// background, painted until the page's first frame so that nothing flashes white.
+// The window class: the default window icon on the title bar and taskbar. No background brush:
+// each window paints its own configured background (WM_ERASEBKGND).
 class WindowClass {
  public:
-  WindowClass(const OwnedIcon& pixels, const Colour& background, WNDPROC procedure)
-      : icon_(make_icon(pixels)),
-        brush_(CreateSolidBrush(RGB(background.red, background.green, background.blue))) {
+  WindowClass(const OwnedIcon& pixels, WNDPROC procedure) : icon_(make_icon(pixels)) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -53,7 +46,6 @@ class WindowClass {
     window_class.hIcon = icon_.get();
     window_class.hIconSm = icon_.get();
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = brush_.get();
     window_class.lpszClassName = kWindowClass;
     atom_ = RegisterClassExW(&window_class);
   }
@@ -66,7 +58,6 @@ class WindowClass {
 
  private:
   IconHandle icon_;
-  BrushHandle brush_;
   ATOM atom_ = 0;
 };
 
@@ -97,8 +88,7 @@ class Win32App final : public ShellCore<Win32ShellWindow, Win32WindowOwner> {
     if (auto error = runtime_->check()) return error;
     if (auto error = check_windows_named()) return error;
 
-    WindowClass window_class(kept.icon, kept.configuration.windows.front().background,
-                             Win32ShellWindow::procedure);
+    WindowClass window_class(kept.icon, Win32ShellWindow::procedure);
     if (!window_class.registered()) {
       return "the window class could not be registered (error " + std::to_string(GetLastError()) +
              ")";

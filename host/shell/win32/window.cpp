@@ -399,6 +399,11 @@ LRESULT Win32ShellWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DROPFILES:
       take_dropped_files(reinterpret_cast<HDROP>(wparam));
       return 0;
+    case WM_ERASEBKGND:
+      // Each window's own configured background until the page's first frame, so that nothing
+      // flashes white; the class has no brush, since windows may differ.
+      fill_background(reinterpret_cast<HDC>(wparam));
+      return 1;
     case WM_PAINT:
       if (engine_given_up_) {
         paint_engine_failure();

@@ -93,6 +93,7 @@ class Win32ShellWindow final : public BridgeWindow, public EngineClient {
   // The page cannot come back: says why on standard error and shows a message instead.
   void give_up_engine(std::string reason);
   void paint_engine_failure();
+  void fill_background(HDC context) const;
 
   WindowSettings settings_;
   Win32WindowOwner& owner_;

@@ -80,9 +80,7 @@ void Win32ShellWindow::give_up_engine(std::string reason) {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Win32ShellWindow::paint_engine_failure() {
-  PAINTSTRUCT paint{};
-  HDC context = BeginPaint(window_, &paint);
+void Win32ShellWindow::fill_background(HDC context) const {
   RECT client{};
   GetClientRect(window_, &client);
   const Colour& background = settings_.background;
@@ -90,6 +88,14 @@ void Win32ShellWindow::paint_engine_failure() {
     FillRect(context, &client, brush);
     DeleteObject(brush);
   }
+}
+
+void Win32ShellWindow::paint_engine_failure() {
+  PAINTSTRUCT paint{};
+  HDC context = BeginPaint(window_, &paint);
+  fill_background(context);
+  RECT client{};
+  GetClientRect(window_, &client);
   InflateRect(&client, -24, -24);
   SetBkMode(context, TRANSPARENT);
   SetTextColor(context, RGB(0xe6, 0xe8, 0xef));
