@@ -178,12 +178,10 @@ std::string user_script_pattern(std::string_view origin) {
   return pattern + "/*";
 }
 
-Answer answer_message(std::string_view message, std::string_view page_address,
-                      const BridgeServices& services) {
-  std::string origin = app_origin(services.context);
-  if (!is_app_page(page_address, origin)) {
-    return refuse("the host bridge serves only pages of " + origin);
-  }
+namespace {
+
+// The answer to a message of a page already known to be the application's own.
+Answer answer_app_message(std::string_view message, const BridgeServices& services) {
   if (holds_nul(message)) return refuse("the bridge message is not JSON: it holds a NUL byte");
   rapidjson::Document document;
   document.Parse<kParseFlags>(message.data(), message.size());
@@ -201,9 +199,20 @@ Answer answer_message(std::string_view message, std::string_view page_address,
   return refuse("the bridge offers no service " + std::string(kind.value_or("")));
 }
 
+}  // namespace
+
+Answer answer_message(std::string_view message, std::string_view page_address,
+                      const BridgeServices& services) {
+  const std::string origin = app_origin(services.context);
+  if (!is_app_page(page_address, origin)) {
+    return refuse("the host bridge serves only pages of " + origin);
+  }
+  return answer_app_message(message, services);
+}
+
 Answer answer_posted(std::string_view posted, std::string_view key, std::string_view page_address,
                      const BridgeServices& services) {
-  std::string origin = app_origin(services.context);
+  const std::string origin = app_origin(services.context);
   if (!is_app_page(page_address, origin)) {
     return refuse("the host bridge serves only pages of " + origin);
   }
@@ -222,7 +231,7 @@ Answer answer_posted(std::string_view posted, std::string_view key, std::string_
     length = length * 10 + static_cast<std::size_t>(digit - '0');
   const std::string_view message = frame.substr(colon + 1);
   if (utf16_length(message) != length) return refuse("the bridge message did not arrive whole");
-  Answer answer = answer_message(message, page_address, services);
+  Answer answer = answer_app_message(message, services);
   // The web view takes only well-formed text; anything else would arrive as an empty reply.
   if (!is_unicode_text(answer.json)) return refuse("the host's answer was not valid Unicode text");
   return answer;

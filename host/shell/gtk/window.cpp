@@ -75,7 +75,8 @@ GtkShellWindow::GtkShellWindow(const WindowSettings& settings, GtkWindowOwner& o
     : settings_(settings),
       owner_(owner),
       start_address_(start_address(owner.context(), settings)),
-      bridge_key_(new_bridge_key()) {
+      bridge_key_(new_bridge_key()),
+      bridge_services_(bridge_services(owner)) {
   const std::string origin = app_origin(owner_.context());
 
   // The bridge: one message handler with reply, and the script that exposes it, injected only
@@ -189,10 +190,10 @@ void GtkShellWindow::open() {
   }
 }
 
-std::string GtkShellWindow::page_address() const {
+std::string_view GtkShellWindow::page_address() const {
   if (web_view_ == nullptr) return {};
   const char* uri = webkit_web_view_get_uri(web_view_);
-  return uri == nullptr ? std::string() : std::string(uri);
+  return uri == nullptr ? std::string_view() : std::string_view(uri);
 }
 
 void GtkShellWindow::deliver_event(const std::string& event, const std::string& payload_json) {
@@ -300,7 +301,7 @@ void GtkShellWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event,
   window->awaiting_bridge_ = true;
   // A frame's inline content (about:srcdoc) is let through for every frame, since the engine does
   // not say which frame navigates; should the top frame take it, its page comes back.
-  const std::string address = window->page_address();
+  const std::string address(window->page_address());
   if (!may_show_in_top_frame(address, app_origin(window->owner_.context()),
                              window->start_address_)) {
     webkit_web_view_load_uri(view, window->start_address_.c_str());
@@ -312,22 +313,21 @@ gboolean GtkShellWindow::on_message(WebKitUserContentManager*, JSCValue* value,
   auto* window = static_cast<GtkShellWindow*>(self);
   // As bytes: a NUL in the text must not cut the message short. A string the engine cannot
   // convert (a lone surrogate where the bridge script did not escape it) comes as nothing.
-  std::string message;
-  if (jsc_value_is_string(value)) {
-    GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
+  GBytesPtr bytes(jsc_value_is_string(value) ? jsc_value_to_string_as_bytes(value) : nullptr);
+  std::string_view message;
+  if (bytes) {
     gsize size = 0;
-    const void* data = bytes ? g_bytes_get_data(bytes.get(), &size) : nullptr;
-    if (data != nullptr) message.assign(static_cast<const char*>(data), size);
+    const void* data = g_bytes_get_data(bytes.get(), &size);
+    if (data != nullptr) message = std::string_view(static_cast<const char*>(data), size);
   }
   if (is_installed_notice(message, window->bridge_key_)) {
     window->bridge_installed();
     reply_with(reply, value, reply_text({true, "null"}));
     return TRUE;
   }
-  const BridgeServices services = bridge_services(window->owner_);
   // Bridge calls arrive on the main thread, so the window changes they ask for happen there.
   const Answer answer =
-      answer_posted(message, window->bridge_key_, window->page_address(), services);
+      answer_posted(message, window->bridge_key_, window->page_address(), window->bridge_services_);
   reply_with(reply, value, reply_text(answer));
   return TRUE;
 }

@@ -79,13 +79,15 @@ class GtkShellWindow final : public BridgeWindow {
   static void on_closing(GtkWidget* widget, gpointer self);
 
   bool may_navigate_to(const char* address) const;
-  std::string page_address() const;
+  // What the web view shows now: the view's own text, valid until its address changes.
+  std::string_view page_address() const;
 
   WindowSettings settings_;
   GtkWindowOwner& owner_;
   std::string start_address_;
-  std::string bridge_key_;        // see answer_posted
-  bool awaiting_bridge_ = false;  // a load has committed whose document has not announced itself
+  std::string bridge_key_;          // see answer_posted
+  BridgeServices bridge_services_;  // made once: the owner outlives its windows
+  bool awaiting_bridge_ = false;    // a load has committed whose document has not announced itself
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWidget* window_ = nullptr;        // owned by GTK until its "destroy"
   WebKitWebView* web_view_ = nullptr;  // owned by window_

@@ -53,7 +53,8 @@ Win32ShellWindow::Win32ShellWindow(const WindowSettings& settings, Win32WindowOw
       owner_(owner),
       origin_(app_origin(owner.context())),
       start_address_(start_address(owner.context(), settings)),
-      bridge_key_(new_bridge_key()) {}
+      bridge_key_(new_bridge_key()),
+      bridge_services_(bridge_services(owner)) {}
 
 Win32ShellWindow::~Win32ShellWindow() {
   if (engine_) engine_->close();
@@ -215,10 +216,9 @@ std::string Win32ShellWindow::message_received(const PageMessage& message) {
     bridge_installed();
     return reply_message(call->number, reply_text({true, "null"}));
   }
-  const BridgeServices services = bridge_services(owner_);
   // Messages arrive through the message loop on the window's thread, so the window changes they
   // ask for happen there. The sender's address is the engine's, never the message's own word.
-  const Answer answer = answer_posted(call->text, bridge_key_, message.source, services);
+  const Answer answer = answer_posted(call->text, bridge_key_, message.source, bridge_services_);
   return reply_message(call->number, reply_text(answer));
 }
 

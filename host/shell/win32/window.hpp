@@ -99,8 +99,9 @@ class Win32ShellWindow final : public BridgeWindow, public EngineClient {
   Win32WindowOwner& owner_;
   std::string origin_;
   std::string start_address_;
-  std::string bridge_key_;    // see answer_posted
-  std::string page_address_;  // the top frame's document, as last let through
+  std::string bridge_key_;          // see answer_posted
+  BridgeServices bridge_services_;  // made once: the owner outlives its windows
+  std::string page_address_;        // the top frame's document, as last let through
   // A top-frame navigation was let through and its document has not yet announced the bridge.
   bool awaiting_bridge_ = false;
   // How long the next retry of the start page waits while documents keep stopping it: none at
