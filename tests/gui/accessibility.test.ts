@@ -84,8 +84,14 @@ describe.runIf(appBin)('announcements over the accessibility bus', () => {
       'panel: Resultado en milisegundos',
       'panel: Resultado en fecha',
     ];
-    await waitFor('the page to be read', () => (wanted.every((name) => bus.named().includes(name)) ? true : undefined));
-  });
+    // The bus and the listener read the whole tree first: beside a full test run that has taken
+    // over a minute.
+    await waitFor(
+      'the page to be read',
+      () => (wanted.every((name) => bus.named().includes(name)) ? true : undefined),
+      150_000,
+    );
+  }, 180_000);
 
   test('a screen reader hears the converted timestamp, the copy and the converted date', async () => {
     await resetAndFocusYear();

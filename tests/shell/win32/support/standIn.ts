@@ -13,11 +13,11 @@ export class StandIn {
   private readonly taken = new Set<number>();
   constructor(readonly program: Launched) {}
 
-  /** Everything recorded so far, in order. */
+  /** Everything recorded so far, in order: whole lines only, since the last may still be written. */
   events(): Recorded[] {
-    return this.program
-      .stdout()
-      .split('\n')
+    const lines = this.program.stdout().split('\n');
+    lines.pop();
+    return lines
       .map((line) => line.trim())
       .filter((line) => line.startsWith('{'))
       .map((line) => JSON.parse(line) as Recorded);
