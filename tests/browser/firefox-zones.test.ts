@@ -3,9 +3,9 @@
 // own rows are typed into the web version's screen too.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import type { Page } from 'puppeteer-core';
-import { build } from 'vite';
+import { bundleRules } from './support/bundleRules';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ZONES, dateToTimestampCases, type Zone } from '../../page/src/rules/dateRules.cases';
 import type * as RuleCalls from '../rules/ruleCalls';
@@ -47,25 +47,6 @@ afterAll(async () => {
   await rulesSite?.close();
   if (rulesFolder) await rm(rulesFolder, { recursive: true, force: true });
 });
-
-/** Bundles the rules for the browser, the way the page build does, into one script. */
-async function bundleRules(outDir: string): Promise<void> {
-  await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      outDir,
-      emptyOutDir: false,
-      minify: false,
-      lib: {
-        entry: resolve('tests/rules/ruleCalls.ts'),
-        name: 'ruleCalls',
-        formats: ['iife'],
-        fileName: () => 'date-rules.js',
-      },
-    },
-  });
-}
 
 // The zones' own rows, typed into the screen: hours that summer time or a change of offset skips
 // or repeats, and the offsets before it.

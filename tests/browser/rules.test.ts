@@ -3,9 +3,9 @@
 // emulated time zone per browser context.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { build } from 'vite';
+import { bundleRules } from './support/bundleRules';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { DateParts } from '../../page/src/rules/dateRules';
 import {
@@ -29,25 +29,6 @@ declare global {
 let folder: string;
 let served: ServedFolder;
 let browser: Browser;
-
-/** Bundles the rules for the browser, the way the page build does, into one script. */
-async function bundleRules(outDir: string): Promise<void> {
-  await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      outDir,
-      emptyOutDir: false,
-      minify: false,
-      lib: {
-        entry: resolve('tests/rules/ruleCalls.ts'),
-        name: 'ruleCalls',
-        formats: ['iife'],
-        fileName: () => 'date-rules.js',
-      },
-    },
-  });
-}
 
 /** A page that has loaded the rules, in a context set to the zone (and, if given, a fixed clock). */
 async function openRules(zone: Zone, clock?: number): Promise<{ context: BrowserContext; page: Page }> {
